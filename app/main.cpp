@@ -1,0 +1,9 @@
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavindor Nelvo"));
+    // The main window arrives with the application layer; until then there is nothing to show.
+    return 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <functional>
+
+// Runs one operation started from the event loop (a handler, an action). No exception
+// crosses Qt's event loop: an Exception is shown through the UI service's error box and
+// ends the operation; an EAbort ends it silently. Returns true when it ran to the end.
+bool Guarded(const std::function<void()>& operation);

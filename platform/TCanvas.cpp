@@ -1,0 +1,128 @@
+#include "TCanvas.h"
+#include "MathUtil.h"
+
+TCanvas::TCanvas(QPainter* painter, int pixelsPerInch) : m_painter(painter), m_ppi(pixelsPerInch > 0 ? pixelsPerInch : 96)
+{
+    m_font.SetPixelsPerInch(m_ppi);
+    m_font.SetHeight(-MulDiv(8, m_ppi, 72));
+}
+
+QPen TCanvas::QtPen() const
+{
+    if (PenStyle == psClear)
+        return QPen(Qt::NoPen);
+    QPen p(ColorToQColor(PenColor));
+    p.setWidth(PenWidth < 1 ? 1 : PenWidth);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    if (PenStyle == psDot)
+        p.setStyle(Qt::DotLine);
+    else if (PenStyle == psDash)
+        p.setStyle(Qt::DashLine);
+    return p;
+}
+
+QBrush TCanvas::QtBrush() const
+{
+    if (BrushStyle == bsClear || BrushColor == clNone)
+        return QBrush(Qt::NoBrush);
+    return QBrush(ColorToQColor(BrushColor));
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    if (BrushStyle == bsClear || BrushColor == clNone || r.IsEmpty())
+        return;
+    m_painter->fillRect(r.toQRect(), ColorToQColor(BrushColor));
+}
+
+void TCanvas::FrameRect(const TRect& r, TColor color)
+{
+    if (r.IsEmpty())
+        return;
+    const QColor c = ColorToQColor(color);
+    m_painter->fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+    m_painter->fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+    m_painter->fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
+    m_painter->fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
+}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    m_penX = x;
+    m_penY = y;
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    if (PenStyle != psClear && (x != m_penX || y != m_penY)) {
+        const QPen pen = QtPen();
+        m_painter->save();
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        if (PenWidth <= 1 && PenStyle == psSolid) {
+            // Pixel-exact Bresenham-like line that leaves out the end point.
+            const int dx = x - m_penX, dy = y - m_penY;
+            const int steps = qMax(qAbs(dx), qAbs(dy));
+            if (dx == 0 || dy == 0) {
+                const QRect line = dx == 0 ? QRect(m_penX, qMin(m_penY, y + (dy < 0 ? 1 : 0)), 1, qAbs(dy))
+                                           : QRect(qMin(m_penX, x + (dx < 0 ? 1 : 0)), m_penY, qAbs(dx), 1);
+                m_painter->fillRect(line, pen.color());
+            } else {
+                m_painter->setPen(pen);
+                QPointF a(m_penX + 0.5, m_penY + 0.5);
+                QPointF b(m_penX + 0.5 + dx * double(steps - 1) / steps, m_penY + 0.5 + dy * double(steps - 1) / steps);
+                m_painter->drawLine(a, b);
+            }
+        } else {
+            m_painter->setPen(pen);
+            m_painter->drawLine(QPointF(m_penX + 0.5, m_penY + 0.5), QPointF(x + 0.5, y + 0.5));
+        }
+        m_painter->restore();
+    }
+    m_penX = x;
+    m_penY = y;
+}
+
+void TCanvas::Rectangle(const TRect& r)
+{
+    if (r.IsEmpty())
+        return;
+    FillRect(r);
+    if (PenStyle != psClear) {
+        m_painter->save();
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen = QtPen();
+        m_painter->setPen(pen);
+        m_painter->setBrush(Qt::NoBrush);
+        const int w = PenWidth < 1 ? 1 : PenWidth;
+        const double h = w / 2.0;
+        m_painter->drawRect(QRectF(r.Left + h, r.Top + h, r.Width() - w, r.Height() - w));
+        m_painter->restore();
+    }
+}
+
+void TCanvas::Ellipse(const TRect& r)
+{
+    if (r.IsEmpty())
+        return;
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setPen(QtPen());
+    m_painter->setBrush(QtBrush());
+    const double h = (PenStyle == psClear ? 0 : (PenWidth < 1 ? 1 : PenWidth)) / 2.0;
+    m_painter->drawEllipse(QRectF(r.Left + h, r.Top + h, r.Width() - 2 * h, r.Height() - 2 * h));
+    m_painter->restore();
+}
+
+void TCanvas::RoundRect(const TRect& r, int cw, int ch)
+{
+    if (r.IsEmpty())
+        return;
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setPen(QtPen());
+    m_painter->setBrush(QtBrush());
+    const double h = (PenStyle == psClear ? 0 : (PenWidth < 1 ? 1 : PenWidth)) / 2.0;
+    m_painter->drawRoundedRect(QRectF(r.Left + h, r.Top + h, r.Width() - 2 * h, r.Height() - 2 * h), cw / 2.0, ch / 2.0);
+    m_painter->restore();
+}

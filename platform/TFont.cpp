@@ -1,0 +1,179 @@
+#include "TFont.h"
+
+#include "ComponentStream.h"
+#include "MathUtil.h"
+#include "Screen.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+
+namespace {
+struct CharsetName {
+    int value;
+    const char* name;
+};
+const CharsetName kCharsets[] = {
+    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},          {128, "SHIFTJIS_CHARSET"},  {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},       {134, "GB2312_CHARSET"},    {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},       {162, "TURKISH_CHARSET"},   {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},      {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"},     {222, "THAI_CHARSET"},      {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"},
+};
+
+// The font's declared defaults and how its extra types are written.
+const bool kRegistered = [] {
+    RegisterIntegerIdents(QMetaType::fromType<TColor>(),
+                          {[](int v, QString& s) { return ColorToIdent(TColor(v), s); },
+                           [](const QString& s, int& v) {
+                               TColor c;
+                               if (!IdentToColor(s, c))
+                                   return false;
+                               v = c.value;
+                               return true;
+                           }});
+    RegisterIntegerIdents(QMetaType::fromType<TFontCharset>(), {CharsetToIdent, IdentToCharset});
+    DeclarePropertyDefault(&TFont::staticMetaObject, "Orientation", 0);
+    DeclarePropertyDefault(&TFont::staticMetaObject, "Pitch", QVariant::fromValue(fpDefault));
+    DeclarePropertyStored(&TFont::staticMetaObject, "Size", [](const QObject*) { return false; });
+    return true;
+}();
+} // namespace
+
+bool CharsetToIdent(int charset, QString& ident)
+{
+    for (const auto& c : kCharsets)
+        if (c.value == charset) {
+            ident = QString::fromLatin1(c.name);
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCharset(const QString& ident, int& charset)
+{
+    for (const auto& c : kCharsets)
+        if (ident.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
+            charset = c.value;
+            return true;
+        }
+    return false;
+}
+
+TFont::TFont(QObject* qparent) : TPersistent(qparent), m_ppi(Screen::PixelsPerInch())
+{
+    (void)kRegistered;
+    m_height = -MulDiv(8, m_ppi, 72);
+}
+
+void TFont::changed()
+{
+    if (m_updating == 0)
+        Q_EMIT Changed();
+}
+
+void TFont::SetCharset(TFontCharset v)
+{
+    if (v.value == m_charset.value)
+        return;
+    m_charset = v;
+    changed();
+}
+
+void TFont::SetColor(TColor v)
+{
+    if (v.value == m_color.value)
+        return;
+    m_color = v;
+    changed();
+}
+
+void TFont::SetHeight(int v)
+{
+    if (v == m_height)
+        return;
+    m_height = v;
+    changed();
+}
+
+void TFont::SetName(const QString& v)
+{
+    if (v == m_name || v.isEmpty())
+        return;
+    m_name = v;
+    changed();
+}
+
+void TFont::SetOrientation(int v)
+{
+    if (v == m_orientation)
+        return;
+    m_orientation = v;
+    changed();
+}
+
+void TFont::SetPitch(TFontPitch v)
+{
+    if (v == m_pitch)
+        return;
+    m_pitch = v;
+    changed();
+}
+
+int TFont::Size() const { return -MulDiv(m_height, 72, m_ppi); }
+
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, m_ppi, 72)); }
+
+void TFont::SetStyle(TFontStyles v)
+{
+    if (v == m_style)
+        return;
+    m_style = v;
+    changed();
+}
+
+void TFont::Assign(const TFont& src)
+{
+    if (&src == this)
+        return;
+    const int before = m_height;
+    const auto old = std::make_tuple(m_charset.value, m_color.value, m_name, m_orientation, m_pitch, m_style);
+    m_charset = src.m_charset;
+    m_color = src.m_color;
+    m_name = src.m_name;
+    m_orientation = src.m_orientation;
+    m_pitch = src.m_pitch;
+    m_style = src.m_style;
+    if (src.m_ppi != m_ppi)
+        m_height = -MulDiv(src.Size(), m_ppi, 72);
+    else
+        m_height = src.m_height;
+    if (before != m_height
+        || old != std::make_tuple(m_charset.value, m_color.value, m_name, m_orientation, m_pitch, m_style))
+        changed();
+}
+
+QFont TFont::ToQFont() const
+{
+    QFont f(m_name);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    f.setBold(m_style.testFlag(fsBold));
+    f.setItalic(m_style.testFlag(fsItalic));
+    f.setUnderline(m_style.testFlag(fsUnderline));
+    f.setStrikeOut(m_style.testFlag(fsStrikeOut));
+    if (m_pitch == fpFixed)
+        f.setFixedPitch(true);
+    if (m_height < 0) {
+        f.setPixelSize(-m_height);
+    } else if (m_height > 0) {
+        // Cell height: the pixel size whose ascent + descent is the height.
+        QFont probe = f;
+        probe.setPixelSize(100);
+        const QFontMetricsF fm(probe);
+        const double cell = fm.ascent() + fm.descent();
+        const int px = cell > 0 ? Round(m_height * 100.0 / cell) : m_height;
+        f.setPixelSize(px > 0 ? px : 1);
+    }
+    return f;
+}

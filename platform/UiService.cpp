@@ -1,0 +1,94 @@
+#include "UiService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+UiService* g_service = nullptr;
+
+QString title() { return QApplication::applicationName(); }
+} // namespace
+
+UiService& UiService::instance()
+{
+    static WidgetUi widgets;
+    return g_service ? *g_service : widgets;
+}
+
+void UiService::install(UiService* service) { g_service = service; }
+
+bool WidgetUi::Confirm(const QString& text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), title(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void WidgetUi::ShowError(const QString& text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), title(), text, QMessageBox::Ok);
+}
+
+void WidgetUi::ShowMessage(const QString& text)
+{
+    QMessageBox::information(QApplication::activeWindow(), title(), text, QMessageBox::Ok);
+}
+
+QString WidgetUi::OpenFileName(const QString& t, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), t, dir, filter);
+}
+
+QString WidgetUi::SaveFileName(const QString& t, const QString& dir, const QString& filter)
+{
+    // The caller asks about overwriting: it may still change the name it writes.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), t, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool ScriptedUi::Confirm(const QString& text)
+{
+    log << QStringLiteral("confirm: ") + text;
+    if (confirmAnswers.empty())
+        return false;
+    const bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+}
+
+void ScriptedUi::ShowError(const QString& text) { log << QStringLiteral("error: ") + text; }
+
+void ScriptedUi::ShowMessage(const QString& text) { log << QStringLiteral("message: ") + text; }
+
+QString ScriptedUi::OpenFileName(const QString& t, const QString&, const QString&)
+{
+    log << QStringLiteral("open: ") + t;
+    if (fileAnswers.empty())
+        return {};
+    QString a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+QString ScriptedUi::SaveFileName(const QString& t, const QString&, const QString&)
+{
+    log << QStringLiteral("save: ") + t;
+    if (fileAnswers.empty())
+        return {};
+    QString a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+static QStringList withPrefix(const QStringList& log, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& l : log)
+        if (l.startsWith(prefix))
+            out << l.mid(prefix.size());
+    return out;
+}
+
+QStringList ScriptedUi::errors() const { return withPrefix(log, QStringLiteral("error: ")); }
+QStringList ScriptedUi::confirms() const { return withPrefix(log, QStringLiteral("confirm: ")); }

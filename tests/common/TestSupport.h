@@ -1,0 +1,16 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+namespace TestSupport {
+// Fixes what tests depend on: screen 96 pixels per inch, C locale.
+void initTestEnvironment();
+// A white ARGB image of the given size.
+QImage whiteImage(int width, int height);
+// Count of pixels of exactly that colour (alpha ignored) inside the rectangle (all when null).
+int countColor(const QImage& img, QRgb rgb, const QRect& area = QRect());
+// True when every pixel outside the rectangle is white.
+bool onlyInside(const QImage& img, const QRect& area);
+// A fresh empty folder below the system's temporary folder, removed at exit.
+QString tempDir();
+} // namespace TestSupport
