@@ -34,8 +34,9 @@ TAngle RotateAngle90(TAngle a);
 TVAlignment MirrorVAlignment(TVAlignment a);
 THAlignment MirrorHAlignment(THAlignment a);
 
-// Draws text as one line into rect. font may be null (the canvas font is used); outline
-// draws black-bordered glyphs filled with the font's colour and needs a font.
+// Draws text as one line into rect, clipped to it. font may be null (the canvas font is used);
+// outline draws black-bordered glyphs filled with the font's colour and needs a font. The
+// canvas font is given back afterwards; brush and pen stay as the drawing set them.
 void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline, TColor backColor,
                      bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text,
                      bool shrinkToFit);

@@ -4,8 +4,10 @@
 #include "MathUtil.h"
 #include "Screen.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 
 namespace {
 struct CharsetName {
@@ -39,6 +41,40 @@ const bool kRegistered = [] {
     DeclarePropertyStored(&TFont::staticMetaObject, "Size", [](const QObject*) { return false; });
     return true;
 }();
+
+// The largest pixel size whose cell (ascent + descent) is not taller than the height, so that a
+// cell-height font never reaches beyond the cell. Hinting keeps the cell from scaling exactly
+// with the size, hence the search from the linear estimate.
+int CellPixelSize(const QFont& font, int height)
+{
+    static QMutex mutex;
+    static QHash<QString, int> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(font.family())
+                            .arg(font.weight())
+                            .arg(font.italic())
+                            .arg(font.fixedPitch())
+                            .arg(height);
+    QMutexLocker lock(&mutex);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return it.value();
+
+    auto cellAt = [&font](int px) {
+        QFont probe = font;
+        probe.setPixelSize(px);
+        return QFontMetrics(probe).height();
+    };
+    QFont probe = font;
+    probe.setPixelSize(100);
+    const double cell100 = QFontMetricsF(probe).height();
+    int px = cell100 > 0 ? qMax(1, Round(height * 100.0 / cell100)) : height;
+    while (px > 1 && cellAt(px) > height)
+        --px;
+    while (px < height && cellAt(px + 1) <= height)
+        ++px;
+    cache.insert(key, px);
+    return px;
+}
 } // namespace
 
 bool CharsetToIdent(int charset, QString& ident)
@@ -164,16 +200,9 @@ QFont TFont::ToQFont() const
     f.setStrikeOut(m_style.testFlag(fsStrikeOut));
     if (m_pitch == fpFixed)
         f.setFixedPitch(true);
-    if (m_height < 0) {
+    if (m_height < 0)
         f.setPixelSize(-m_height);
-    } else if (m_height > 0) {
-        // Cell height: the pixel size whose ascent + descent is the height.
-        QFont probe = f;
-        probe.setPixelSize(100);
-        const QFontMetricsF fm(probe);
-        const double cell = fm.ascent() + fm.descent();
-        const int px = cell > 0 ? Round(m_height * 100.0 / cell) : m_height;
-        f.setPixelSize(px > 0 ? px : 1);
-    }
+    else if (m_height > 0)
+        f.setPixelSize(CellPixelSize(f, m_height));
     return f;
 }
