@@ -45,9 +45,34 @@ TComponent::~TComponent()
         m_owner->removeComponent(this);
 }
 
+void TComponent::indexName(TComponent* c)
+{
+    if (!c->m_name.isEmpty())
+        m_nameIndex.insert(c->m_name.toLower(), c);
+}
+
+void TComponent::unindexName(TComponent* c, const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    const QString key = name.toLower();
+    auto it = m_nameIndex.find(key);
+    if (it == m_nameIndex.end() || *it != c)
+        return;
+    m_nameIndex.erase(it);
+    // Another owned component of the same name (moved here with SetOwner) takes its place.
+    for (TComponent* other : m_components)
+        if (other != c && other->m_name.toLower() == key) {
+            m_nameIndex.insert(key, other);
+            break;
+        }
+}
+
 void TComponent::insertComponent(TComponent* c)
 {
     m_components.append(c);
+    if (!c->m_name.isEmpty() && !m_nameIndex.contains(c->m_name.toLower()))
+        indexName(c);
     c->m_owner = this;
     if (c->parent() != this)
         c->QObject::setParent(this);
@@ -59,6 +84,7 @@ void TComponent::removeComponent(TComponent* c)
     if (!IsDestroying())
         Notification(c, TOperation::opRemove);
     m_components.removeAll(c);
+    unindexName(c, c->m_name);
     c->m_owner = nullptr;
     if (c->parent() == this)
         c->QObject::setParent(nullptr);
@@ -87,24 +113,26 @@ void TComponent::SetName(const QString& name)
                 throw Exception(QStringLiteral("A component named %1 already exists").arg(name));
         }
     }
+    if (m_owner)
+        m_owner->unindexName(this, m_name);
     m_name = name;
     setObjectName(name);
+    if (m_owner)
+        m_owner->indexName(this);
 }
 
 TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TComponent* c : m_components)
-        if (c->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
+    return m_nameIndex.value(name.toLower(), nullptr);
 }
 
 void TComponent::DestroyComponents()
 {
     while (!m_components.isEmpty()) {
         TComponent* c = m_components.takeLast();
+        unindexName(c, c->m_name);
         c->m_owner = nullptr;
         delete c;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -100,12 +101,17 @@ public:
 private:
     void insertComponent(TComponent* c);
     void removeComponent(TComponent* c);
+    void indexName(TComponent* c);
+    void unindexName(TComponent* c, const QString& name);
 
     QString m_name;
     int m_tag = 0;
     TComponent* m_owner = nullptr;
     TComponent* m_parent = nullptr;
     QList<TComponent*> m_components;
+    // The owned components by lower-case name: reading a layout of many elements looks names
+    // up for every element it creates.
+    QHash<QString, TComponent*> m_nameIndex;
     QList<TComponent*> m_controls;
     QList<TComponent*> m_freeNotifies;
     int m_state = 0;

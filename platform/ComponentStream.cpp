@@ -1,63 +1,24 @@
 #include "ComponentStream.h"
 
 #include "Component.h"
-#include "Exceptions.h"
+#include "ComponentReader.h"
+#include "ComponentTextParser.h"
+#include "ComponentWriter.h"
 
-#include <QHash>
-#include <QMetaProperty>
-
-namespace {
-struct Registry {
-    QHash<QString, std::pair<const QMetaObject*, ComponentFactory>> classes; // key: lower-case name
-    QHash<const QMetaObject*, QHash<QByteArray, QVariant>> defaults;
-    QHash<const QMetaObject*, QHash<QByteArray, std::function<bool(const QObject*)>>> stored;
-    QList<TComponent*> modules;
-    QHash<int, IntegerIdents> idents; // by meta type id
-};
-Registry& reg()
+// The root is the owner of the component written or read: names of children and references
+// are relative to it.
+static TComponent* rootOf(TComponent* component)
 {
-    static Registry r;
-    return r;
-}
-} // namespace
-
-void RegisterComponentClass(const QMetaObject* meta, ComponentFactory factory)
-{
-    reg().classes.insert(QString::fromLatin1(meta->className()).toLower(), {meta, std::move(factory)});
+    return component->Owner() ? component->Owner() : component;
 }
 
-const QMetaObject* FindComponentClass(const QString& className)
+QString WriteComponentText(TComponent* component)
 {
-    auto it = reg().classes.constFind(className.toLower());
-    return it == reg().classes.constEnd() ? nullptr : it->first;
+    return ComponentWriter(rootOf(component)).Write(component);
 }
 
-void DeclarePropertyDefault(const QMetaObject* meta, const char* property, const QVariant& value)
+ReadStop ReadComponentText(const QString& text, TComponent* component)
 {
-    reg().defaults[meta].insert(QByteArray(property), value);
-}
-
-void DeclarePropertyStored(const QMetaObject* meta, const char* property, std::function<bool(const QObject*)> stored)
-{
-    reg().stored[meta].insert(QByteArray(property), std::move(stored));
-}
-
-void RegisterModule(TComponent* module)
-{
-    if (!reg().modules.contains(module))
-        reg().modules.append(module);
-}
-
-void UnregisterModule(TComponent* module) { reg().modules.removeAll(module); }
-
-void RegisterIntegerIdents(QMetaType type, IntegerIdents idents) { reg().idents.insert(type.id(), std::move(idents)); }
-
-QString WriteComponentText(TComponent*)
-{
-    throw Exception(QStringLiteral("component text writer not built yet"));
-}
-
-ReadStop ReadComponentText(const QString&, TComponent*)
-{
-    throw EConvertError(QStringLiteral("component text reader not built yet"));
+    const TextObject parsed = ParseComponentText(text); // throws before anything is touched
+    return ComponentReader(rootOf(component)).Read(parsed, component);
 }

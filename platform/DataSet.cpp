@@ -10,6 +10,14 @@ int TDataSet::FieldByName(const QString& name) const
     return i;
 }
 
+TFieldDef TDataSet::FieldDef(int index) const
+{
+    TFieldDef def;
+    def.Name = FieldName(index);
+    def.Size = FieldSize(index);
+    return def;
+}
+
 void TDataSource::SetDataSet(TDataSet* ds)
 {
     if (ds == m_dataSet)

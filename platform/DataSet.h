@@ -1,5 +1,6 @@
 #pragma once
 #include "Component.h"
+#include "FieldDef.h"
 
 #include <QString>
 #include <QVariant>
@@ -51,6 +52,9 @@ public:
     virtual bool FieldIsNull(int index) const = 0;
     // Looks the field up by name; throws Exception "Field 'X' not found" when missing.
     int FieldByName(const QString& name) const;
+    // The field's structure (type, size, kind, display settings), which the in-memory dataset
+    // copies. Base: name and size with type ftUnknown; data sets override it.
+    virtual TFieldDef FieldDef(int index) const;
 
     // --- editing (the current record)
     virtual void Append() = 0;

@@ -51,12 +51,31 @@ void TSqlTable::SetTableName(const QString& name)
 
 void TSqlTable::SetDeclaredSize(const QString& fieldName, int size) { m_sizeOverride.insert(fieldName.toLower(), size); }
 
-TSqlTable::FieldKind TSqlTable::KindOfDeclaredType(const QString& declaredType, int* size)
+namespace {
+// The type name of a declared type, upper case with single blanks, and its first number
+// ("NVARCHAR ( 20 )" -> "NVARCHAR", 20; 0 when none).
+QString baseTypeName(const QString& declaredType, int* size)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z][A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
     const auto m = re.match(declaredType);
-    const QString base = m.hasMatch() ? m.captured(1).toUpper().simplified() : declaredType.toUpper().simplified();
-    const int n = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
+    if (size)
+        *size = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
+    return m.hasMatch() ? m.captured(1).toUpper().simplified() : declaredType.toUpper().simplified();
+}
+
+bool isOneOf(const QString& base, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (base == QLatin1String(n))
+            return true;
+    return false;
+}
+} // namespace
+
+TSqlTable::FieldKind TSqlTable::KindOfDeclaredType(const QString& declaredType, int* size)
+{
+    int n = 0;
+    const QString base = baseTypeName(declaredType, &n);
     if (size)
         *size = 0;
     auto str = [&](FieldKind k) {
@@ -64,35 +83,82 @@ TSqlTable::FieldKind TSqlTable::KindOfDeclaredType(const QString& declaredType, 
             *size = n > 0 ? n : 255;
         return k;
     };
-    if (base == QLatin1String("VARCHAR") || base == QLatin1String("CHAR") || base == QLatin1String("CHARACTER")
-        || base == QLatin1String("STRING") || base == QLatin1String("CHARACTER VARYING"))
+    if (isOneOf(base, {"VARCHAR", "CHAR", "CHARACTER", "STRING", "CHARACTER VARYING"}))
         return str(fkString);
-    if (base == QLatin1String("NVARCHAR") || base == QLatin1String("NCHAR") || base == QLatin1String("WIDESTRING")
-        || base == QLatin1String("NATIONAL CHARACTER") || base == QLatin1String("NATIONAL VARCHAR"))
+    if (isOneOf(base, {"NVARCHAR", "NCHAR", "WIDESTRING", "NATIONAL CHARACTER", "NATIONAL VARCHAR"}))
         return str(fkWideString);
-    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("SMALLINT")
-        || base == QLatin1String("WORD") || base == QLatin1String("BYTE"))
+    if (isOneOf(base, {"INTEGER", "INT", "SMALLINT", "WORD", "BYTE"}))
         return fkInteger;
-    if (base == QLatin1String("BIGINT") || base == QLatin1String("LARGEINT"))
+    if (isOneOf(base, {"BIGINT", "LARGEINT"}))
         return fkLargeInt;
-    if (base == QLatin1String("BOOLEAN") || base == QLatin1String("BOOL"))
+    if (isOneOf(base, {"BOOLEAN", "BOOL"}))
         return fkBoolean;
-    if (base == QLatin1String("DOUBLE") || base == QLatin1String("DOUBLE PRECISION") || base == QLatin1String("REAL")
-        || base == QLatin1String("FLOAT"))
+    if (isOneOf(base, {"DOUBLE", "DOUBLE PRECISION", "REAL", "FLOAT"}))
         return fkFloat;
-    if (base == QLatin1String("CURRENCY") || base == QLatin1String("MONEY"))
+    if (isOneOf(base, {"CURRENCY", "MONEY"}))
         return fkCurrency;
     if (base == QLatin1String("DATE"))
         return fkDate;
     if (base == QLatin1String("TIME"))
         return fkTime;
-    if (base == QLatin1String("DATETIME") || base == QLatin1String("TIMESTAMP"))
+    if (isOneOf(base, {"DATETIME", "TIMESTAMP"}))
         return fkDateTime;
     if (base == QLatin1String("BLOB"))
         return fkBlob;
-    if (base == QLatin1String("TEXT") || base == QLatin1String("MEMO") || base == QLatin1String("CLOB"))
+    if (isOneOf(base, {"TEXT", "MEMO", "CLOB"}))
         return fkMemo;
     return fkUnknown;
+}
+
+TFieldType TSqlTable::FieldTypeOfDeclaredType(const QString& declaredType)
+{
+    const QString base = baseTypeName(declaredType, nullptr);
+    // Narrower integer types keep their width; the rest follows the kind.
+    if (base == QLatin1String("SMALLINT"))
+        return ftSmallint;
+    if (base == QLatin1String("WORD"))
+        return ftWord;
+    switch (KindOfDeclaredType(declaredType, nullptr)) {
+    case fkString:
+        return ftString;
+    case fkWideString:
+        return ftWideString;
+    case fkInteger:
+        return ftInteger;
+    case fkLargeInt:
+        return ftLargeint;
+    case fkBoolean:
+        return ftBoolean;
+    case fkFloat:
+        return ftFloat;
+    case fkCurrency:
+        return ftCurrency;
+    case fkDate:
+        return ftDate;
+    case fkTime:
+        return ftTime;
+    case fkDateTime:
+        return ftDateTime;
+    case fkBlob:
+        return ftBlob;
+    case fkMemo:
+        return ftMemo;
+    case fkUnknown:
+        break;
+    }
+    return ftUnknown;
+}
+
+TFieldDef TSqlTable::FieldDef(int index) const
+{
+    checkField(index);
+    const Field& f = m_fields.at(index);
+    TFieldDef def;
+    def.Name = f.name;
+    def.DataType = FieldTypeOfDeclaredType(f.declaredType);
+    def.Size = (f.kind == fkString || f.kind == fkWideString) ? f.size : 0;
+    def.Currency = f.kind == fkCurrency;
+    return def;
 }
 
 void TSqlTable::checkActive() const

@@ -36,6 +36,10 @@ public:
     const QVector<Field>& Fields() const { return m_fields; }
     // Maps a declared SQL type to a field kind and size ("NVARCHAR(20)" -> fkWideString, 20).
     static FieldKind KindOfDeclaredType(const QString& declaredType, int* size);
+    // The in-memory dataset's field type of a declared SQL type (ftUnknown for a type it
+    // has none for): VARCHAR/CHAR -> ftString, NVARCHAR/NCHAR -> ftWideString, SMALLINT ->
+    // ftSmallint, INTEGER -> ftInteger, BIGINT -> ftLargeint, CURRENCY -> ftCurrency ...
+    static TFieldType FieldTypeOfDeclaredType(const QString& declaredType);
 
     // TDataSet
     bool Active() const override { return m_state != TDataSetState::dsInactive; }
@@ -54,6 +58,8 @@ public:
     QString FieldName(int index) const override;
     int FindField(const QString& name) const override;
     int FieldSize(int index) const override;
+    // Name, type from the declared SQL type, and the declared size of a string field.
+    TFieldDef FieldDef(int index) const override;
     QVariant FieldValue(int index) const override;
     QString FieldText(int index) const override;
     bool FieldIsNull(int index) const override;

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class QIODevice;
+class MemoryStream;
+class TdxMemData;
+
+// The label data file (*.tvd2): the in-memory dataset's records as a little-endian byte
+// stream ("Ver", version 1.91, field descriptors, records). Saving a closed dataset does
+// nothing. Loading closes and opens the dataset (its BeforeClose and BeforeOpen handlers
+// run), then appends the records, matching fields by name without regard to case.
+// Errors: EFileError for a file that cannot be read or written; Exception "The data is
+// incorrect" for a damaged file, after the records before the damage were loaded.
+
+// Builds the file in memory, then replaces the named file only when all was written.
+void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName);
+void SaveToStream(TdxMemData& dataSet, QIODevice& stream);
+void SaveToStream(TdxMemData& dataSet, MemoryStream& stream);
+// Reads the whole file before the dataset is touched.
+void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName);
+// From the device's position to its end.
+void LoadFromStream(TdxMemData& dataSet, QIODevice& stream);
+void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream);

@@ -1,0 +1,230 @@
+// Prints one Professional label of 20 elements (texts, colour texts, shapes, an image) for
+// every record into a PDF at 300 pixels per inch, A4 with 3 x 8 labels a page, and reports
+// the wall time and the memory. Argument: number of labels (default 10000). BENCH_PDF keeps
+// the PDF at that path; BENCH_BREAKDOWN=1 adds the drawing time per element class.
+#include "MathUtil.h"
+#include "Screen.h"
+#include "TDesignColorText.h"
+#include "TDesignImage.h"
+#include "TDesignPanel.h"
+#include "TDesignShape.h"
+#include "TDesignSpace.h"
+#include "TDesignText.h"
+#include "TdxMemData.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+long statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+QByteArray bitmapData()
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(4 * x, 5 * y, 128));
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "BMP");
+    QByteArray data("\x07TBitmap");
+    char size[4];
+    qToLittleEndian<quint32>(quint32(bmp.size()), size);
+    data.append(size, 4);
+    return data + bmp;
+}
+
+template <class T>
+T* place(TComponent* owner, TDesignPanel* panel, double left, double top, double width, double height)
+{
+    auto* e = new T(owner);
+    e->SetParent(panel);
+    e->SetLeft(left);
+    e->SetTop(top);
+    e->SetWidth(width);
+    e->SetHeight(height);
+    return e;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Screen::SetPixelsPerInch(96);
+    const int labels = argc > 1 ? std::atoi(argv[1]) : 10000;
+
+    TComponent module;
+    module.SetName(QStringLiteral("Module"));
+    auto* records = new TdxMemData(&module);
+    const QString fields[] = {QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("City")};
+    for (const QString& f : fields)
+        records->AddField(f, ftString, 40);
+    records->Open();
+    records->DisableControls();
+    for (int i = 1; i <= labels; ++i) {
+        records->Append();
+        records->SetFieldValue(1, QStringLiteral("Müller %1").arg(i));
+        records->SetFieldValue(2, QStringLiteral("%1-%2").arg(QChar(u'A' + i % 26)).arg(i % 1000, 3, 10, QLatin1Char('0')));
+        records->SetFieldValue(3, i % 2 ? QStringLiteral("Österreich") : QStringLiteral("Strasse"));
+        records->Post();
+    }
+    records->EnableControls();
+    records->First();
+
+    auto* colors = new TdxMemData(&module);
+    colors->AddField(QStringLiteral("CHAR"), ftString, 3);
+    colors->AddField(QStringLiteral("FontColor"), ftLargeint);
+    colors->AddField(QStringLiteral("FontName"), ftString, 50);
+    colors->AddField(QStringLiteral("FontSize"), ftInteger);
+    colors->AddField(QStringLiteral("FontStyle"), ftInteger);
+    colors->AddField(QStringLiteral("BackColor"), ftLargeint);
+    colors->AddField(QStringLiteral("FontOutline"), ftBoolean);
+    colors->Open();
+    const QString keys = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (int i = 0; i < keys.size(); ++i) {
+        colors->Append();
+        colors->SetFieldValue(1, keys.mid(i, 1));
+        colors->SetFieldValue(2, qint64((i * 0x351F3B) & 0xFFFFFF));
+        colors->SetFieldValue(3, QStringLiteral("DejaVu Sans"));
+        colors->SetFieldValue(4, 10);
+        colors->SetFieldValue(5, 0);
+        colors->SetFieldValue(6, qint64(0xFFFFFF - ((i * 0x1F3B35) & 0x7F7F7F)));
+        colors->SetFieldValue(7, i % 5 == 0);
+        colors->Post();
+    }
+
+    auto* recordSource = new TDataSource(&module);
+    recordSource->SetDataSet(records);
+    auto* colorSource = new TDataSource(&module);
+    colorSource->SetDataSet(colors);
+
+    auto* panel = new TDesignPanel(&module);
+    panel->SetWidth(70);
+    panel->SetHeight(37);
+    panel->SetDataSource(recordSource);
+    panel->SetCTDataSource(colorSource);
+
+    // 6 texts, 6 colour texts, 6 shapes, an image and a bordered space: 20 elements.
+    auto* title = place<TDesignText>(&module, panel, 2, 1, 40, 5);
+    title->SetCaption(QStringLiteral("Tavindor Nelvo"));
+    auto* name = place<TDesignText>(&module, panel, 2, 7, 40, 5);
+    name->SetCaptionTyp(ltData);
+    name->SetCaptionField(1);
+    name->SetCaptionChar(ccUpper);
+    auto* city = place<TDesignText>(&module, panel, 2, 13, 30, 4);
+    city->SetCaptionTyp(ltData);
+    city->SetCaptionField(3);
+    city->SetCaptionTrans(true);
+    city->SetVAlignment(taVCenter);
+    city->SetHAlignment(taLeft);
+    auto* part = place<TDesignText>(&module, panel, 33, 13, 10, 4);
+    part->SetCaptionTyp(ltData);
+    part->SetCaptionField(3);
+    part->SetCaptionStart(1);
+    part->SetCaptionLength(2);
+    auto* turned = place<TDesignText>(&module, panel, 63, 2, 5, 30);
+    turned->SetCaption(QStringLiteral("Archiv"));
+    turned->SetAngle(ta90);
+    auto* outlined = place<TDesignText>(&module, panel, 2, 18, 20, 6);
+    outlined->SetCaption(QStringLiteral("Outline"));
+    outlined->SetFontOutline(true);
+    outlined->Font()->SetColor(clYellow);
+    for (int i = 0; i < 6; ++i) {
+        auto* c = place<TDesignColorText>(&module, panel, 2 + 7 * i, 26, 6, 9);
+        c->SetCaptionTyp(ltData);
+        c->SetCaptionField(2);
+        c->SetCaptionStart(i + 1);
+        c->SetCaptionLength(1);
+        c->SetFontSize(14);
+    }
+    const TShapeType shapes[] = {stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle};
+    for (int i = 0; i < 6; ++i) {
+        auto* s = place<TDesignShape>(&module, panel, 44 + (i % 3) * 6, 1 + (i / 3) * 6, 5, 5);
+        s->SetShape(shapes[i]);
+        s->SetBackColor(TColor(0x3060C0 + i * 0x100010));
+    }
+    auto* image = place<TDesignImage>(&module, panel, 44, 14, 17, 10);
+    image->Picture()->LoadData(bitmapData());
+    auto* frame = place<TDesignSpace>(&module, panel, 0, 0, 70, 37);
+    frame->Border()->SetLeft(true);
+    frame->Border()->SetTop(true);
+    frame->Border()->SetRight(true);
+    frame->Border()->SetBottom(true);
+
+    const int ppi = 300;
+    panel->SetZoom(Round(100.0 * ppi / Screen::PixelsPerInch()));
+
+    QTemporaryDir dir;
+    const QString pdf = qEnvironmentVariableIsEmpty("BENCH_PDF") ? dir.path() + QStringLiteral("/professional.pdf") : qEnvironmentVariable("BENCH_PDF");
+    QPdfWriter writer(pdf);
+    writer.setResolution(ppi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    auto device = [ppi](double mm) { return Round(mm * ppi / 25.4); };
+
+    // BENCH_BREAKDOWN=1: time per element class (adds timer overhead).
+    const bool breakdown = !qEnvironmentVariableIsEmpty("BENCH_BREAKDOWN");
+    QHash<QString, qint64> perClass;
+    const long rssBefore = statusKb("VmRSS:");
+    long rssAt1000 = 0;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QPainter painter(&writer);
+        TCanvas canvas(&painter, ppi);
+        for (int i = 0; i < labels; ++i) {
+            const int cell = i % 24;
+            if (i > 0 && cell == 0)
+                writer.newPage();
+            const int left = device(0.5 + (cell % 3) * 70);
+            const int top = device(0.5 + (cell / 3) * 37);
+            const TRect rect(left, top, left + device(70), top + device(37));
+            if (breakdown) {
+                for (int c = 0; c < panel->ControlCount(); ++c) {
+                    auto* e = qobject_cast<TCustomDesignCtrl*>(panel->Controls(c));
+                    QElapsedTimer t;
+                    t.start();
+                    e->PrintTo(canvas, rect);
+                    perClass[QString::fromLatin1(e->metaObject()->className())] += t.nsecsElapsed();
+                }
+            } else {
+                panel->PrintLabel(canvas, rect);
+            }
+            records->Next();
+            if (i + 1 == 1000)
+                rssAt1000 = statusKb("VmRSS:");
+        }
+    }
+    const qint64 ms = timer.elapsed();
+    const long rssAfter = statusKb("VmRSS:");
+    std::printf("labels: %d (20 elements each), pages: %d\n", labels, (labels + 23) / 24);
+    std::printf("time: %lld ms (%.1f us per label)\n", static_cast<long long>(ms), ms * 1000.0 / qMax(1, labels));
+    std::printf("memory: RSS before %ld kB, after 1000 labels %ld kB, at the end %ld kB, peak %ld kB\n", rssBefore,
+                rssAt1000, rssAfter, statusKb("VmHWM:"));
+    for (auto it = perClass.cbegin(); it != perClass.cend(); ++it)
+        std::printf("  %s: %lld ms\n", qPrintable(it.key()), static_cast<long long>(it.value() / 1000000));
+    std::printf("pdf: %lld bytes\n", static_cast<long long>(QFileInfo(pdf).size()));
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "ComponentStream.h"
+
+#include <QString>
+
+class TComponent;
+
+// The program's shared helpers: questions and errors for the user, the integer test, the
+// version text and the storage form of layouts (component text).
+
+// Yes/No question; true only on Yes.
+bool Confirm(const QString& message);
+// Error box with one OK button.
+void ShowError(const QString& message);
+// Raises Exception with the message; the error guard shows it and the operation ends.
+[[noreturn]] void RaiseError(const QString& message);
+
+// An optional sign followed by decimal digits, within the 32-bit signed range. Nothing else:
+// no blanks, no hexadecimal, no empty text.
+bool IsInteger(const QString& text);
+
+// "Version a.b.c.d" of the program's own file (the version compiled in); "" for any other
+// file or none.
+QString GetFileVersion(const QString& fileName);
+
+// The component and its children as component text; errors reach the caller.
+QString ComponentToString(TComponent* component);
+// Reads the text into the existing component. A text that is not well-formed throws
+// EConvertError and changes nothing. Otherwise the reading goes as far as it can: the
+// result tells where and why it stopped, so a partial read is never taken for a whole one.
+ReadStop StringToComponent(const QString& text, TComponent* component);

@@ -1,0 +1,3 @@
+#include "TDesignSpace.h"
+
+TDesignSpace::TDesignSpace(TComponent* owner) : TCustomDesignCtrl(owner, &staticMetaObject) {}
