@@ -2,13 +2,23 @@
 
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "MemDataFile.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
+#include "SystemHelpers.h"
+#include "TAutoCompleteItem.h"
+#include "TFont.h"
 #include "Tdm_language.h"
+#include "TdxMemData.h"
 #include "TsiLangLinked.h"
 #include "UiService.h"
+#include "Win1252.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 Tdm* g_dm = nullptr;
@@ -20,17 +30,74 @@ QString ChangeFileExt(const QString& path, const QString& ext)
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return (dot > slash ? path.left(dot) : path) + ext;
 }
+
+// The same file: the same canonical path, letter case counting (two names that differ only
+// in case are two files here). Paths that do not exist compare by their absolute form.
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty();
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+const QString kLabelDataFilter = QStringLiteral("Tavindordata (*.tvd2)");
+
+// Field names longer than this do not read back from a label data file.
+constexpr int kMaxStoredNameLength = 254;
 } // namespace
 
 Tdm* dm() { return g_dm; }
 
 Tdm::Tdm(TComponent* owner, const QString& exeName)
     : TComponent(owner),
-      m_exeName(QFileInfo(exeName.isEmpty() ? QCoreApplication::applicationFilePath() : exeName).absoluteFilePath())
+      m_exeName(QFileInfo(exeName.isEmpty() ? QCoreApplication::applicationFilePath() : exeName).absoluteFilePath()),
+      m_params(QCoreApplication::arguments().mid(1))
 {
     SetName(QStringLiteral("dm"));
     m_siLang = new TsiLangLinked(this);
     m_siLang->setObjectName(QStringLiteral("siLang"));
+
+    m_db = new TSqlDatabase(this);
+    m_db->SetName(QStringLiteral("db"));
+    m_db->BeforeConnect = [this] { dbBeforeConnect(); };
+    m_db->AfterConnect = [this] { dbAfterConnect(); };
+    m_db->BeforeDisconnect = [this] { dbBeforeDisconnect(); };
+
+    m_tData = new TSqlTable(this);
+    m_tData->SetName(QStringLiteral("tData"));
+    m_tData->SetDatabase(m_db);
+    m_tData->SetTableName(QStringLiteral("userdata"));
+
+    m_tcolorTable = new TSqlTable(this);
+    m_tcolorTable->SetName(QStringLiteral("tcolorTable"));
+    m_tcolorTable->SetDatabase(m_db);
+    m_tcolorTable->SetTableName(QStringLiteral("colortable"));
+    m_tcolorTable->SetDeclaredSize(QStringLiteral("CHAR"), 3);
+    m_tcolorTable->SetDeclaredSize(QStringLiteral("FontName"), 50);
+    m_tcolorTable->AfterInsert = [this] { tcolorTableAfterInsert(); };
+
+    m_tTemplates = new TSqlTable(this);
+    m_tTemplates->SetName(QStringLiteral("tTemplates"));
+    m_tTemplates->SetDatabase(m_db);
+    m_tTemplates->SetTableName(QStringLiteral("templates"));
+    m_tTemplates->SetDeclaredSize(QStringLiteral("Bezeichnung"), 50);
+    m_tTemplates->SetDeclaredSize(QStringLiteral("LOrientation"), 20);
+
+    m_MemData = new TdxMemData(this);
+    m_MemData->SetName(QStringLiteral("MemData"));
+    m_MemData->BeforeOpen = [this] { MemDataBeforeOpen(); };
+    m_MemData->BeforeClose = [this] { MemDataBeforeClose(); };
+    m_MemData->AfterPost = [this] { MemDataAfterPost(); };
+    // Deleting changes the records as much as posting does.
+    m_MemData->AfterDelete = [this] { MemDataAfterPost(); };
+
+    m_tiAutoEdit = new TAutoCompleteItem(this);
+    m_tiAutoEdit->SetName(QStringLiteral("tiAutoEdit"));
+
     g_dm = this;
     PrintDialogServices::Install(this, this);
     DataModuleCreate();
@@ -38,6 +105,11 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
 
 Tdm::~Tdm()
 {
+    // The components go after this object: none of them may call back into it.
+    m_db->BeforeConnect = m_db->AfterConnect = m_db->BeforeDisconnect = nullptr;
+    m_MemData->BeforeOpen = m_MemData->BeforeClose = m_MemData->AfterPost = m_MemData->AfterDelete = nullptr;
+    m_tcolorTable->AfterInsert = nullptr;
+    m_db->Disconnect();
     if (g_dm == this)
         g_dm = nullptr;
     if (PrintDialogServices::Offsets() == static_cast<IPrinterOffsetsStore*>(this))
@@ -46,10 +118,17 @@ Tdm::~Tdm()
 
 void Tdm::DataModuleCreate()
 {
+    m_db->SetLocation(QString());
     m_AppDir = QFileInfo(m_exeName).absolutePath();
     if (!m_AppDir.endsWith(QLatin1Char('/')))
         m_AppDir += QLatin1Char('/');
+    m_TemplatesDir = m_AppDir + QStringLiteral("templates/");
     m_LangFile = ChangeFileExt(m_exeName, QStringLiteral(".sib"));
+    using namespace MainMessages;
+    PostStatusText(StatusTextMessage, spVersion, GetFileVersion(m_exeName));
+    PostStatusText(StatusTextMessage, spMode, QString());
+    PostStatusText(StatusTextMessage, spEmpty, QString());
+    PostStatusText(StatusTextMessage, spTemplateFile, QString());
 }
 
 QString Tdm::GetLangText(const QString& Key) const
@@ -89,4 +168,208 @@ void Tdm::LoadLanguageFile(TsiLangLinked* Container)
 {
     if (Tdm_language* language = dm_language())
         language->LoadLanguageFile(Container);
+}
+
+// --- the template database
+
+void Tdm::dbBeforeConnect()
+{
+    // SQLite files carry no password: nothing to set before connecting.
+}
+
+void Tdm::dbAfterConnect()
+{
+    using namespace MainMessages;
+    m_Professional =
+        QFileInfo(m_db->Location()).fileName().compare(QLatin1String("Standard.tdbd"), Qt::CaseInsensitive) != 0;
+    try {
+        m_tData->SetTableName(QStringLiteral("UserData"));
+        m_tData->Open();
+        try {
+            m_MemData->Open();
+        } catch (...) {
+            m_tData->Close();
+            throw;
+        }
+        m_tData->Close();
+        m_tcolorTable->Open();
+        for (const char* field : {"CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline"})
+            m_tcolorTable->FieldByName(QLatin1String(field));
+        m_tTemplates->Open();
+        PostStatusText(StatusTextMessage, spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
+        PostStatusText(StatusTextMessage, spTemplateFile, m_db->Location());
+        SendMainMessage(MainCommand, mcWorkArea, 1);
+    } catch (...) {
+        try {
+            m_db->Disconnect();
+        } catch (...) {
+            // Its own handler failed: the connection still goes.
+            const auto hook = m_db->BeforeDisconnect;
+            m_db->BeforeDisconnect = nullptr;
+            m_db->Disconnect();
+            m_db->BeforeDisconnect = hook;
+        }
+        m_db->SetLocation(QString());
+        throw;
+    }
+}
+
+void Tdm::dbBeforeDisconnect()
+{
+    using namespace MainMessages;
+    m_MemData->Close();
+    m_db->CloseDataSets();
+    PostStatusText(StatusTextMessage, spMode, QString());
+    SendMainMessage(MainCommand, mcWorkArea, 0);
+}
+
+void Tdm::OpenTemplateFile(const QString& FileName)
+{
+    if (SameFile(FileName, m_db->Location()))
+        return;
+    if (IsConnected())
+        CloseTemplateFile();
+    if (IsConnected())
+        return;
+    m_db->SetLocation(FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath());
+    try {
+        m_db->Connect();
+    } catch (...) {
+        // A refused file is not remembered: choosing it again tries again.
+        if (!m_db->Connected())
+            m_db->SetLocation(QString());
+        throw;
+    }
+}
+
+void Tdm::CloseTemplateFile()
+{
+    if (Ui().Confirm(GetLangText(QStringLiteral("str_close_template"))))
+        m_db->Disconnect();
+}
+
+void Tdm::SelectTemplateFile()
+{
+    const QString file = Ui().OpenFileName(QStringLiteral("Vorlagendatei öffnen"), m_TemplatesDir,
+                                           QStringLiteral("Tavindor 2.0 (*tdbd)"));
+    if (!file.isEmpty())
+        OpenTemplateFile(QFileInfo(file).absoluteFilePath());
+}
+
+bool Tdm::IsConnected() const { return m_db->Connected(); }
+
+bool Tdm::IsAutoLoad() const
+{
+    const QString first = m_params.value(0);
+    return !first.isEmpty() && QFileInfo(first).isFile();
+}
+
+// --- the label records
+
+bool Tdm::IsDataModified() const { return m_MemData->Tag() == 1; }
+
+void Tdm::SetDataModified(bool Value) { m_MemData->SetTag(Value ? 1 : 0); }
+
+void Tdm::MemDataBeforeOpen()
+{
+    // A closed tData has no fields to give (a data file is being loaded): keep the ones we have.
+    if (m_tData->Active()) {
+        for (int i = 0; i < m_tData->FieldCount(); ++i) {
+            const TFieldDef def = m_tData->FieldDef(i);
+            if (def.DataType == ftUnknown)
+                continue;
+            if (!Win1252::canEncode(def.Name) || def.Name.size() > kMaxStoredNameLength)
+                throw Exception(QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
+                                               "\"%3\" has a name that label data files cannot store (at most %4 characters "
+                                               "of the Windows-1252 code page).")
+                                    .arg(QDir::toNativeSeparators(m_db->Location()), def.Name, m_tData->TableName())
+                                    .arg(kMaxStoredNameLength));
+        }
+        m_MemData->CreateFieldsFromDataSet(m_tData);
+    }
+    SetDataModified(false);
+}
+
+void Tdm::MemDataAfterPost() { SetDataModified(true); }
+
+void Tdm::MemDataBeforeClose()
+{
+    if (m_autoLoadRunning || !IsDataModified())
+        return;
+    if (!Ui().Confirm(GetLangText(QStringLiteral("str_save_data"))))
+        return;
+    // Yes, then no file: what asked is cancelled, the records stay.
+    if (!SaveData())
+        Abort();
+}
+
+bool Tdm::SaveData()
+{
+    const QString chosen =
+        Ui().SaveFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
+    if (chosen.isEmpty())
+        return false;
+    const QString name = ChangeFileExt(chosen, QStringLiteral(".tvd2"));
+    // The dialog asked about the name chosen, not the one written.
+    if (QFileInfo::exists(name)
+        && !Ui().Confirm(GetLangText(QStringLiteral("str_overwrite_file")).replace(QLatin1String("%s"), QDir::toNativeSeparators(name))))
+        return false;
+    SaveToBinaryFile(*m_MemData, name);
+    SetDataModified(false);
+    return true;
+}
+
+void Tdm::LoadData()
+{
+    const QString chosen =
+        Ui().OpenFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
+    if (chosen.isEmpty())
+        return;
+    LoadFromBinaryFile(*m_MemData, ChangeFileExt(chosen, QStringLiteral(".tvd2")));
+    SetDataModified(false);
+}
+
+// --- the colour table
+
+void Tdm::tcolorTableAfterInsert()
+{
+    TFont defaultFont;
+    const IMainWindow* window = MainWindow();
+    const TFont* font = window && window->MainFont() ? window->MainFont() : &defaultFont;
+    TSqlTable* t = m_tcolorTable;
+    try {
+        t->SetFieldValue(t->FieldByName(QStringLiteral("CHAR")), QStringLiteral("???"));
+        t->SetFieldValue(t->FieldByName(QStringLiteral("BackColor")), qint64(0xFFFFFF));
+        t->SetFieldValue(t->FieldByName(QStringLiteral("FontColor")), qint64(int32_t(font->Color())));
+        t->SetFieldValue(t->FieldByName(QStringLiteral("FontSize")), font->Size());
+        t->SetFieldValue(t->FieldByName(QStringLiteral("FontName")), font->Name());
+        t->Post();
+    } catch (...) {
+        t->Cancel();
+        throw;
+    }
+}
+
+// --- styles and the completion list
+
+void Tdm::tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QString& AText)
+{
+    const auto* editor = qobject_cast<QLineEdit*>(Sender);
+    const QCompleter* completer = editor ? editor->completer() : nullptr;
+    if (TAutoCompleteItem* item = completer ? TAutoCompleteItem::OfModel(completer->model()) : nullptr)
+        item->AddItem(AText);
+}
+
+// --- messages to the main window
+
+qint32 Tdm::SendMainMessage(quint32 Msg, qint32 WParam, qintptr LParam)
+{
+    IMainWindow* window = MainWindow();
+    return window ? window->MainMessage(Msg, WParam, LParam) : 0;
+}
+
+qint32 Tdm::PostStatusText(quint32 Msg, qint32 WParam, const QString& Text)
+{
+    // Text lives until the send returns.
+    return SendMainMessage(Msg, WParam, Text.isEmpty() ? 0 : reinterpret_cast<qintptr>(Text.utf16()));
 }

@@ -1,14 +1,27 @@
 #pragma once
 #include "Component.h"
+#include "MainMessages.h"
 #include "PrinterOffsets.h"
+#include "TColor.h"
 
 #include <QString>
+#include <QStringList>
 
+class TAutoCompleteItem;
+class TSqlDatabase;
+class TSqlTable;
+class TdxMemData;
 class TsiLangLinked;
 
-// The main data module (one instance for the whole run, reached through dm()).
-// So far: the program's paths, the message texts of the language file (through its
-// translation container siLang) and the per-printer offsets of the settings file.
+// A grid content style: its background colour.
+struct TcxStyle {
+    TColor Color;
+};
+
+// The main data module (one instance for the whole run, reached through dm()): the program's
+// paths, the open template database and its mode, the label records, the colour table, the
+// message texts of the language file (through its translation container siLang), the
+// per-printer offsets of the settings file and the messages to the main window.
 class Tdm : public TComponent, public IPrinterOffsetsStore, public ILanguageLoader {
     Q_OBJECT
 public:
@@ -20,6 +33,8 @@ public:
 
     // The program's folder with a trailing '/'.
     QString AppDir() const { return m_AppDir; }
+    // The default folder of template databases: AppDir + "templates/".
+    QString TemplatesDir() const { return m_TemplatesDir; }
     // The language file: the program's path with the extension ".sib".
     QString LangFile() const { return m_LangFile; }
     TsiLangLinked* siLang() const { return m_siLang; }
@@ -39,13 +54,84 @@ public:
     // Passes on to the language data module, when it exists.
     void LoadLanguageFile(TsiLangLinked* Container) override;
 
+    // --- the template database
+    TSqlDatabase* db() const { return m_db; }
+    // Opened on "UserData" only to copy its structure into the label records.
+    TSqlTable* tData() const { return m_tData; }
+    // The colour table that printing reads, held in memory while the database is open.
+    TSqlTable* tcolorTable() const { return m_tcolorTable; }
+    // The templates table, opened with the database.
+    TSqlTable* tTemplates() const { return m_tTemplates; }
+    // The open database runs the Professional model: its file is not named "Standard.tdbd".
+    bool Professional() const { return m_Professional; }
+
+    // Opens FileName: nothing when it is the open file; otherwise the open one is closed after
+    // a question first. Throws when the file is refused or cannot be used (nothing stays
+    // connected then, and choosing the same file again tries again).
+    void OpenTemplateFile(const QString& FileName);
+    // Asks "str_close_template"; on Yes disconnects (which may ask to save the records).
+    void CloseTemplateFile();
+    // Lets the user choose a template database in TemplatesDir, then opens it.
+    void SelectTemplateFile();
+    bool IsConnected() const;
+    bool IsDisconnected() const { return !IsConnected(); }
+
+    // The first command-line parameter names an existing file: the auto-load batch runs.
+    bool IsAutoLoad() const;
+    // Set while the auto-load batch runs, cleared when it fails: closing asks nothing then.
+    bool IsAutoLoadRunning() const { return m_autoLoadRunning; }
+    void SetAutoLoadRunning(bool running) { m_autoLoadRunning = running; }
+    // The command-line parameters after the program's name.
+    QStringList CommandLineParams() const { return m_params; }
+    void SetCommandLineParams(const QStringList& params) { m_params = params; }
+
+    // --- the label records
+    TdxMemData* MemData() const { return m_MemData; }
+    bool IsDataModified() const;
+    void SetDataModified(bool Value);
+    // Saves the records into a label data file the user chooses (the extension is always
+    // ".tvd2"). False when the user cancelled the dialog or the overwrite question.
+    bool SaveData();
+    // Replaces the records by those of a label data file the user chooses.
+    void LoadData();
+
+    // --- shared grid styles and the completion list of text cells
+    static constexpr TcxStyle cxRow1{TColor(0xB9FFFF)}; // red 255, green 255, blue 185
+    static constexpr TcxStyle cxRow2{TColor(0xF4DAC1)}; // red 193, green 218, blue 244
+    TAutoCompleteItem* tiAutoEdit() const { return m_tiAutoEdit; }
+    // A text typed into an editor (a QLineEdit completing from a completion list's model):
+    // added to that list. Any other sender: nothing.
+    void tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QString& AText);
+
+    // --- the main window's messages
+    qint32 SendMainMessage(quint32 Msg, qint32 WParam, qintptr LParam);
+    // LParam is the address of Text's characters (0 for an empty text).
+    qint32 PostStatusText(quint32 Msg, qint32 WParam, const QString& Text);
+
 private:
     void DataModuleCreate();
+    void dbBeforeConnect();
+    void dbAfterConnect();
+    void dbBeforeDisconnect();
+    void MemDataBeforeOpen();
+    void MemDataBeforeClose();
+    void MemDataAfterPost();
+    void tcolorTableAfterInsert();
 
     QString m_exeName;
     QString m_AppDir;
+    QString m_TemplatesDir;
     QString m_LangFile;
+    bool m_Professional = false;
+    bool m_autoLoadRunning = false;
+    QStringList m_params;
     TsiLangLinked* m_siLang = nullptr;
+    TSqlDatabase* m_db = nullptr;
+    TSqlTable* m_tData = nullptr;
+    TSqlTable* m_tcolorTable = nullptr;
+    TSqlTable* m_tTemplates = nullptr;
+    TdxMemData* m_MemData = nullptr;
+    TAutoCompleteItem* m_tiAutoEdit = nullptr;
 };
 
 // The main data module; nullptr while none exists.

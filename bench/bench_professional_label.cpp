@@ -25,7 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 long statusKb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     TComponent module;
     module.SetName(QStringLiteral("Module"));
     auto* records = new TdxMemData(&module);
-    const QString fields[] = {QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("City")};
+    const QString fields[] = { QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("City") };
     for (const QString& f : fields)
         records->AddField(f, ftString, 40);
     records->Open();
@@ -86,7 +87,8 @@ int main(int argc, char** argv)
     for (int i = 1; i <= labels; ++i) {
         records->Append();
         records->SetFieldValue(1, QStringLiteral("Müller %1").arg(i));
-        records->SetFieldValue(2, QStringLiteral("%1-%2").arg(QChar(u'A' + i % 26)).arg(i % 1000, 3, 10, QLatin1Char('0')));
+        records->SetFieldValue(
+            2, QStringLiteral("%1-%2").arg(QChar(u'A' + i % 26)).arg(i % 1000, 3, 10, QLatin1Char('0')));
         records->SetFieldValue(3, i % 2 ? QStringLiteral("Österreich") : QStringLiteral("Strasse"));
         records->Post();
     }
@@ -159,7 +161,7 @@ int main(int argc, char** argv)
         c->SetCaptionLength(1);
         c->SetFontSize(14);
     }
-    const TShapeType shapes[] = {stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle};
+    const TShapeType shapes[] = { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
     for (int i = 0; i < 6; ++i) {
         auto* s = place<TDesignShape>(&module, panel, 44 + (i % 3) * 6, 1 + (i / 3) * 6, 5, 5);
         s->SetShape(shapes[i]);
@@ -177,7 +179,8 @@ int main(int argc, char** argv)
     panel->SetZoom(Round(100.0 * ppi / Screen::PixelsPerInch()));
 
     QTemporaryDir dir;
-    const QString pdf = qEnvironmentVariableIsEmpty("BENCH_PDF") ? dir.path() + QStringLiteral("/professional.pdf") : qEnvironmentVariable("BENCH_PDF");
+    const QString pdf = qEnvironmentVariableIsEmpty("BENCH_PDF") ? dir.path() + QStringLiteral("/professional.pdf")
+                                                                 : qEnvironmentVariable("BENCH_PDF");
     QPdfWriter writer(pdf);
     writer.setResolution(ppi);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -222,7 +225,7 @@ int main(int argc, char** argv)
     std::printf("labels: %d (20 elements each), pages: %d\n", labels, (labels + 23) / 24);
     std::printf("time: %lld ms (%.1f us per label)\n", static_cast<long long>(ms), ms * 1000.0 / qMax(1, labels));
     std::printf("memory: RSS before %ld kB, after 1000 labels %ld kB, at the end %ld kB, peak %ld kB\n", rssBefore,
-                rssAt1000, rssAfter, statusKb("VmHWM:"));
+        rssAt1000, rssAfter, statusKb("VmHWM:"));
     for (auto it = perClass.cbegin(); it != perClass.cend(); ++it)
         std::printf("  %s: %lld ms\n", qPrintable(it.key()), static_cast<long long>(it.value() / 1000000));
     std::printf("pdf: %lld bytes\n", static_cast<long long>(QFileInfo(pdf).size()));

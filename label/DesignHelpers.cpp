@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 void checkZoom(int zoom)
 {
     if (zoom < 1)

@@ -2,7 +2,8 @@
 #include <QObject>
 
 // Enumerations of the Professional layout's design elements, written by name in component text.
-namespace DesignTypes {
+namespace DesignTypes
+{
 Q_NAMESPACE
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 Q_ENUM_NS(TShapeType)

@@ -2,7 +2,10 @@
 
 #include "TCustomDesignCtrl.h"
 
-TBorder::TBorder(TCustomDesignCtrl* owner) : m_owner(owner) {}
+TBorder::TBorder(TCustomDesignCtrl* owner)
+    : m_owner(owner)
+{
+}
 
 void TBorder::set(bool& field, bool v)
 {
@@ -11,14 +14,38 @@ void TBorder::set(bool& field, bool v)
         m_owner->Repaint();
 }
 
-void TBorder::SetLeft(bool v) { set(m_left, v); }
-void TBorder::SetRight(bool v) { set(m_right, v); }
-void TBorder::SetTop(bool v) { set(m_top, v); }
-void TBorder::SetBottom(bool v) { set(m_bottom, v); }
-void TBorder::SetLT_RB(bool v) { set(m_ltRb, v); }
-void TBorder::SetLB_RT(bool v) { set(m_lbRt, v); }
-void TBorder::SetVMiddle(bool v) { set(m_vMiddle, v); }
-void TBorder::SetHMiddle(bool v) { set(m_hMiddle, v); }
+void TBorder::SetLeft(bool v)
+{
+    set(m_left, v);
+}
+void TBorder::SetRight(bool v)
+{
+    set(m_right, v);
+}
+void TBorder::SetTop(bool v)
+{
+    set(m_top, v);
+}
+void TBorder::SetBottom(bool v)
+{
+    set(m_bottom, v);
+}
+void TBorder::SetLT_RB(bool v)
+{
+    set(m_ltRb, v);
+}
+void TBorder::SetLB_RT(bool v)
+{
+    set(m_lbRt, v);
+}
+void TBorder::SetVMiddle(bool v)
+{
+    set(m_vMiddle, v);
+}
+void TBorder::SetHMiddle(bool v)
+{
+    set(m_hMiddle, v);
+}
 
 void TBorder::Assign(const TBorder& other)
 {

@@ -5,7 +5,8 @@ class TCustomDesignCtrl;
 
 // The eight optional border lines of a design element. Each setter repaints the element,
 // also when the value does not change.
-class TBorder : public TPersistent {
+class TBorder : public TPersistent
+{
     Q_OBJECT
     Q_PROPERTY(bool Left READ Left WRITE SetLeft)
     Q_PROPERTY(bool Right READ Right WRITE SetRight)

@@ -5,11 +5,17 @@
 #include "Exceptions.h"
 #include "TDesignPanel.h"
 
-namespace {
+namespace
+{
 // Lowers the bounds lock also when setting a pixel bound fails.
-class BoundsLocker {
+class BoundsLocker
+{
 public:
-    explicit BoundsLocker(TCustomDesignCtrl* c) : m_c(c) { m_c->LockBounds(); }
+    explicit BoundsLocker(TCustomDesignCtrl* c)
+        : m_c(c)
+    {
+        m_c->LockBounds();
+    }
     ~BoundsLocker() { m_c->UnlockBounds(); }
     BoundsLocker(const BoundsLocker&) = delete;
     BoundsLocker& operator=(const BoundsLocker&) = delete;
@@ -19,9 +25,14 @@ private:
 };
 } // namespace
 
-TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner) : TCustomDesignCtrl(owner, &staticMetaObject) {}
+TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner)
+    : TCustomDesignCtrl(owner, &staticMetaObject)
+{
+}
 
-TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner, const QMetaObject* cls) : TComponent(owner), m_border(this)
+TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner, const QMetaObject* cls)
+    : TComponent(owner)
+    , m_border(this)
 {
     if (Name().isEmpty()) {
         try {
@@ -64,10 +75,22 @@ void TCustomDesignCtrl::setMM(double& field, double mm, void (TCustomDesignCtrl:
     Repaint();
 }
 
-void TCustomDesignCtrl::SetTop(double mm) { setMM(m_top, mm, &TCustomDesignCtrl::SetPixelTop); }
-void TCustomDesignCtrl::SetLeft(double mm) { setMM(m_left, mm, &TCustomDesignCtrl::SetPixelLeft); }
-void TCustomDesignCtrl::SetWidth(double mm) { setMM(m_width, mm, &TCustomDesignCtrl::SetPixelWidth); }
-void TCustomDesignCtrl::SetHeight(double mm) { setMM(m_height, mm, &TCustomDesignCtrl::SetPixelHeight); }
+void TCustomDesignCtrl::SetTop(double mm)
+{
+    setMM(m_top, mm, &TCustomDesignCtrl::SetPixelTop);
+}
+void TCustomDesignCtrl::SetLeft(double mm)
+{
+    setMM(m_left, mm, &TCustomDesignCtrl::SetPixelLeft);
+}
+void TCustomDesignCtrl::SetWidth(double mm)
+{
+    setMM(m_width, mm, &TCustomDesignCtrl::SetPixelWidth);
+}
+void TCustomDesignCtrl::SetHeight(double mm)
+{
+    setMM(m_height, mm, &TCustomDesignCtrl::SetPixelHeight);
+}
 
 void TCustomDesignCtrl::SetZoom(int zoom)
 {
@@ -87,9 +110,15 @@ void TCustomDesignCtrl::SetZoom(int zoom)
     Repaint();
 }
 
-int TCustomDesignCtrl::MMToPixel(double mm) const { return MMToPixelsZoom(m_zoom, mm); }
+int TCustomDesignCtrl::MMToPixel(double mm) const
+{
+    return MMToPixelsZoom(m_zoom, mm);
+}
 
-double TCustomDesignCtrl::PixelToMM(int px) const { return PixelsToMMZoom(px, m_zoom); }
+double TCustomDesignCtrl::PixelToMM(int px) const
+{
+    return PixelsToMMZoom(px, m_zoom);
+}
 
 void TCustomDesignCtrl::UnlockBounds()
 {
@@ -219,9 +248,15 @@ void TCustomDesignCtrl::fontChanged()
     Repaint();
 }
 
-void TCustomDesignCtrl::Repaint() { Q_EMIT Invalidated(); }
+void TCustomDesignCtrl::Repaint()
+{
+    Q_EMIT Invalidated();
+}
 
-void TCustomDesignCtrl::Invalidate() { Q_EMIT Invalidated(); }
+void TCustomDesignCtrl::Invalidate()
+{
+    Q_EMIT Invalidated();
+}
 
 // --- drawing
 
@@ -295,7 +330,10 @@ void TCustomDesignCtrl::Paint(TCanvas& canvas)
 
 // --- the surface's data
 
-TDesignPanel* TCustomDesignCtrl::GetDesignPanel() const { return qobject_cast<TDesignPanel*>(Parent()); }
+TDesignPanel* TCustomDesignCtrl::GetDesignPanel() const
+{
+    return qobject_cast<TDesignPanel*>(Parent());
+}
 
 void TCustomDesignCtrl::GetFieldText(int index, QString& text) const
 {

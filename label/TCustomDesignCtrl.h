@@ -13,7 +13,8 @@ class TDesignPanel;
 // it keeps its geometry in millimetres, converts it to pixel bounds at its own zoom (which
 // the label surface keeps equal to its own) and draws into any canvas. Its Parent is a label
 // surface; its Owner is the surface's owner.
-class TCustomDesignCtrl : public TComponent {
+class TCustomDesignCtrl : public TComponent
+{
     Q_OBJECT
     Q_PROPERTY(double Left READ GetLeft WRITE SetLeft)
     Q_PROPERTY(double Top READ GetTop WRITE SetTop)
@@ -54,8 +55,8 @@ public:
     int PixelTop() const { return m_ctlTop; }
     int PixelWidth() const { return m_ctlWidth; }
     int PixelHeight() const { return m_ctlHeight; }
-    TRect BoundsRect() const { return {m_ctlLeft, m_ctlTop, m_ctlLeft + m_ctlWidth, m_ctlTop + m_ctlHeight}; }
-    TRect ClientRect() const { return {0, 0, m_ctlWidth, m_ctlHeight}; }
+    TRect BoundsRect() const { return { m_ctlLeft, m_ctlTop, m_ctlLeft + m_ctlWidth, m_ctlTop + m_ctlHeight }; }
+    TRect ClientRect() const { return { 0, 0, m_ctlWidth, m_ctlHeight }; }
     // Remember the pixel value as the one derived from millimetres, then set the bound.
     void SetPixelTop(int px);
     void SetPixelLeft(int px);
@@ -116,10 +117,16 @@ protected:
     virtual void WMWindowPosChanged();
 
     // Keeps the canvas's pen and brush and puts them back on destruction.
-    class PenBrushGuard {
+    class PenBrushGuard
+    {
     public:
         explicit PenBrushGuard(TCanvas& c)
-            : m_c(c), m_bc(c.BrushColor), m_bs(c.BrushStyle), m_pc(c.PenColor), m_pw(c.PenWidth), m_ps(c.PenStyle)
+            : m_c(c)
+            , m_bc(c.BrushColor)
+            , m_bs(c.BrushStyle)
+            , m_pc(c.PenColor)
+            , m_pw(c.PenWidth)
+            , m_ps(c.PenStyle)
         {
         }
         ~PenBrushGuard()

@@ -3,7 +3,8 @@
 #include "TCustomDesignCtrl.h"
 
 // A design element whose content is turned by a text angle.
-class TCustomDesignCtrlwithAngle : public TCustomDesignCtrl {
+class TCustomDesignCtrlwithAngle : public TCustomDesignCtrl
+{
     Q_OBJECT
     Q_PROPERTY(Graphic::TAngle Angle READ Angle WRITE SetAngle)
 public:

@@ -6,7 +6,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 QString asciiUpper(QString s)
 {
     for (QChar& c : s)
@@ -32,7 +33,10 @@ const QRegularExpression& tokenExpression(bool umlautsSpelled)
 }
 } // namespace
 
-TCustomDesignText::TCustomDesignText(TComponent* owner) : TCustomDesignText(owner, &staticMetaObject) {}
+TCustomDesignText::TCustomDesignText(TComponent* owner)
+    : TCustomDesignText(owner, &staticMetaObject)
+{
+}
 
 TCustomDesignText::TCustomDesignText(TComponent* owner, const QMetaObject* cls)
     : TCustomDesignCtrlwithAngle(owner, cls)
@@ -57,12 +61,27 @@ QString TCustomDesignText::GetCaption() const
     return text;
 }
 
-QString TCustomDesignText::StoredCaption() const { return m_captionTyp == ltText ? m_caption : GetCaption(); }
+QString TCustomDesignText::StoredCaption() const
+{
+    return m_captionTyp == ltText ? m_caption : GetCaption();
+}
 
-void TCustomDesignText::SetCaption(const QString& caption) { setField(m_caption, caption); }
-void TCustomDesignText::SetCaptionTyp(TCaptionTyp v) { setField(m_captionTyp, v); }
-void TCustomDesignText::SetCaptionPos(TCaptionPos v) { setField(m_captionPos, v); }
-void TCustomDesignText::SetCaptionStart(int v) { setField(m_captionStart, v); }
+void TCustomDesignText::SetCaption(const QString& caption)
+{
+    setField(m_caption, caption);
+}
+void TCustomDesignText::SetCaptionTyp(TCaptionTyp v)
+{
+    setField(m_captionTyp, v);
+}
+void TCustomDesignText::SetCaptionPos(TCaptionPos v)
+{
+    setField(m_captionPos, v);
+}
+void TCustomDesignText::SetCaptionStart(int v)
+{
+    setField(m_captionStart, v);
+}
 
 void TCustomDesignText::SetCaptionLength(int v)
 {
@@ -71,13 +90,34 @@ void TCustomDesignText::SetCaptionLength(int v)
     setField(m_captionLength, quint16(v));
 }
 
-void TCustomDesignText::SetCaptionField(int v) { setField(m_captionField, v); }
-void TCustomDesignText::SetCaptionChar(TCaptionChar v) { setField(m_captionChar, v); }
-void TCustomDesignText::SetCaptionTrans(bool v) { setField(m_captionTrans, v); }
-void TCustomDesignText::SetAutoSize(bool v) { setField(m_autoSize, v); }
-void TCustomDesignText::SetFontOutline(bool v) { setField(m_fontOutline, v); }
-void TCustomDesignText::SetHAlignment(THAlignment v) { setField(m_hAlignment, v); }
-void TCustomDesignText::SetVAlignment(TVAlignment v) { setField(m_vAlignment, v); }
+void TCustomDesignText::SetCaptionField(int v)
+{
+    setField(m_captionField, v);
+}
+void TCustomDesignText::SetCaptionChar(TCaptionChar v)
+{
+    setField(m_captionChar, v);
+}
+void TCustomDesignText::SetCaptionTrans(bool v)
+{
+    setField(m_captionTrans, v);
+}
+void TCustomDesignText::SetAutoSize(bool v)
+{
+    setField(m_autoSize, v);
+}
+void TCustomDesignText::SetFontOutline(bool v)
+{
+    setField(m_fontOutline, v);
+}
+void TCustomDesignText::SetHAlignment(THAlignment v)
+{
+    setField(m_hAlignment, v);
+}
+void TCustomDesignText::SetVAlignment(TVAlignment v)
+{
+    setField(m_vAlignment, v);
+}
 
 QString TCustomDesignText::GetDisplayText()
 {
@@ -135,6 +175,6 @@ void TCustomDesignText::DrawContent(TCanvas& canvas, const TRect& rect)
     font.Assign(*Font());
     font.SetHeight(DeviceFontHeight(Font()->Size(), Zoom()));
     DrawAlignedText(canvas, rect, &font, m_fontOutline, BackColor(), Transparent(), m_vAlignment, m_hAlignment, Angle(),
-                    text, m_autoSize);
+        text, m_autoSize);
     TCustomDesignCtrl::DrawContent(canvas, rect);
 }

@@ -6,7 +6,8 @@
 // Base of the elements that show a text: a fixed caption or the text of a data column of
 // the current record, case converted, umlauts spelled out and cut down to some of its
 // letters and letter groups ("tokens") as set.
-class TCustomDesignText : public TCustomDesignCtrlwithAngle {
+class TCustomDesignText : public TCustomDesignCtrlwithAngle
+{
     Q_OBJECT
     // The user's text for ltText, the column's text for ltData.
     Q_PROPERTY(QString Caption READ StoredCaption WRITE SetCaption)
@@ -65,8 +66,7 @@ protected:
     TCustomDesignText(TComponent* owner, const QMetaObject* cls);
 
 private:
-    template <class T>
-    void setField(T& field, T v)
+    template <class T> void setField(T& field, T v)
     {
         if (field == v)
             return;

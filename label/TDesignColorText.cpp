@@ -2,7 +2,10 @@
 
 #include "DataSet.h"
 
-TDesignColorText::TDesignColorText(TComponent* owner) : TCustomDesignText(owner, &staticMetaObject) {}
+TDesignColorText::TDesignColorText(TComponent* owner)
+    : TCustomDesignText(owner, &staticMetaObject)
+{
+}
 
 void TDesignColorText::SetFontSize(int size)
 {
@@ -43,9 +46,11 @@ QString TDesignColorText::LookupColorChar(QString text, int l, bool caseInsensit
         table->SetFilter(key, text, caseInsensitive);
         if (table->RecordCount() > 0) {
             table->First();
-            Font()->SetColor(TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("FontColor"))).toLongLong())));
+            Font()->SetColor(
+                TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("FontColor"))).toLongLong())));
             Font()->SetName(table->FieldText(table->FieldByName(QStringLiteral("FontName"))));
-            SetBackColor(TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("BackColor"))).toLongLong())));
+            SetBackColor(
+                TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("BackColor"))).toLongLong())));
             SetFontOutline(table->FieldValue(table->FieldByName(QStringLiteral("FontOutline"))).toBool());
             return table->FieldText(table->FieldByName(key));
         }

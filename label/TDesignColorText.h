@@ -3,7 +3,8 @@
 
 // A text element that takes its look from the colour table: it shows the key of the row that
 // matches its text, in that row's font colour, font name, background colour and outline.
-class TDesignColorText : public TCustomDesignText {
+class TDesignColorText : public TCustomDesignText
+{
     Q_OBJECT
     Q_PROPERTY(Graphic::THAlignment HAlignment READ HAlignment WRITE SetHAlignment)
     Q_PROPERTY(Graphic::TVAlignment VAlignment READ VAlignment WRITE SetVAlignment)

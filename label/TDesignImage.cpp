@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QTransform>
 
-namespace {
+namespace
+{
 const bool kDefaults = [] {
     DeclarePropertyDefault(&TDesignImage::staticMetaObject, "Center", true);
     DeclarePropertyDefault(&TDesignImage::staticMetaObject, "Proportional", true);
@@ -14,10 +15,14 @@ const bool kDefaults = [] {
     return true;
 }();
 
-bool quarterTurned(TAngle a) { return a == ta90 || a == ta270; }
+bool quarterTurned(TAngle a)
+{
+    return a == ta90 || a == ta270;
+}
 } // namespace
 
-TDesignImage::TDesignImage(TComponent* owner) : TCustomDesignCtrl(owner, &staticMetaObject)
+TDesignImage::TDesignImage(TComponent* owner)
+    : TCustomDesignCtrl(owner, &staticMetaObject)
 {
     (void)kDefaults;
     connect(&m_picture, &TPicture::Changed, this, &TDesignImage::PictureChanged);

@@ -7,7 +7,8 @@
 
 // A picture, stretched, kept in proportion and centred as chosen, optionally turned by
 // quarter turns counter-clockwise.
-class TDesignImage : public TCustomDesignCtrl {
+class TDesignImage : public TCustomDesignCtrl
+{
     Q_OBJECT
     Q_PROPERTY(TPicture* Picture READ Picture WRITE SetPicture)
     Q_PROPERTY(bool Center READ Center WRITE SetCenter)

@@ -14,7 +14,8 @@
 
 #include <QPainter>
 
-namespace {
+namespace
+{
 // The guides' rectangle: filled white, outlined red dash-dot over its border pixels
 // (the canvas has no dash-dot pen).
 void drawGuide(TCanvas& canvas, const TRect& r)
@@ -46,7 +47,8 @@ void TDesignPanel::RegisterElementClasses()
     (void)registered;
 }
 
-TDesignPanel::TDesignPanel(TComponent* owner) : TComponent(owner)
+TDesignPanel::TDesignPanel(TComponent* owner)
+    : TComponent(owner)
 {
     RegisterElementClasses();
     m_font.SetName(QStringLiteral("Tahoma"));
@@ -62,7 +64,10 @@ TDesignPanel::TDesignPanel(TComponent* owner) : TComponent(owner)
 }
 
 // Controls go with their surface, whoever owns them.
-TDesignPanel::~TDesignPanel() { DeleteControls(); }
+TDesignPanel::~TDesignPanel()
+{
+    DeleteControls();
+}
 
 void TDesignPanel::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const
 {
@@ -96,8 +101,14 @@ void TDesignPanel::SetPixelTop(int px)
     Q_EMIT Invalidated();
 }
 
-double TDesignPanel::GetWidth() const { return PixelToMM(m_pixelWidth); }
-double TDesignPanel::GetHeight() const { return PixelToMM(m_pixelHeight); }
+double TDesignPanel::GetWidth() const
+{
+    return PixelToMM(m_pixelWidth);
+}
+double TDesignPanel::GetHeight() const
+{
+    return PixelToMM(m_pixelHeight);
+}
 
 void TDesignPanel::SetWidth(double mm)
 {
@@ -124,9 +135,15 @@ void TDesignPanel::SetZoom(int zoom)
     Repaint();
 }
 
-int TDesignPanel::MMToPixel(double mm) const { return MMToPixelsZoom(m_zoom, mm); }
+int TDesignPanel::MMToPixel(double mm) const
+{
+    return MMToPixelsZoom(m_zoom, mm);
+}
 
-double TDesignPanel::PixelToMM(int px) const { return PixelsToMMZoom(px, m_zoom); }
+double TDesignPanel::PixelToMM(int px) const
+{
+    return PixelsToMMZoom(px, m_zoom);
+}
 
 void TDesignPanel::SetMiddle(double mm)
 {
@@ -149,9 +166,15 @@ void TDesignPanel::setSource(TDataSource*& field, TDataSource* source)
         FreeNotification(source);
 }
 
-void TDesignPanel::SetDataSource(TDataSource* source) { setSource(m_dataSource, source); }
+void TDesignPanel::SetDataSource(TDataSource* source)
+{
+    setSource(m_dataSource, source);
+}
 
-void TDesignPanel::SetCTDataSource(TDataSource* source) { setSource(m_ctDataSource, source); }
+void TDesignPanel::SetCTDataSource(TDataSource* source)
+{
+    setSource(m_ctDataSource, source);
+}
 
 void TDesignPanel::SetLabelBorder(const TLabelMargins& margins)
 {
@@ -159,7 +182,10 @@ void TDesignPanel::SetLabelBorder(const TLabelMargins& margins)
     Repaint();
 }
 
-void TDesignPanel::SetLockedControls(const QStringList& names) { m_lockedControls = names; }
+void TDesignPanel::SetLockedControls(const QStringList& names)
+{
+    m_lockedControls = names;
+}
 
 void TDesignPanel::Repaint()
 {

@@ -8,7 +8,6 @@
 
 #include <QStringList>
 
-
 // Label margins in whole millimetres, drawn as guides; Vertical turns the middle strip into
 // a vertical one (a label laid out top to bottom).
 struct TLabelMargins {
@@ -23,7 +22,8 @@ struct TLabelMargins {
 // elements as its controls (owned by the surface's owner), keeps label size, margins and
 // middle strip, stores itself with its elements as component text and prints its elements
 // into a label rectangle. A model: a designer window shows it, printing draws it off-screen.
-class TDesignPanel : public TComponent {
+class TDesignPanel : public TComponent
+{
     Q_OBJECT
     Q_PROPERTY(int Left READ PixelLeft WRITE SetPixelLeft)
     Q_PROPERTY(int Top READ PixelTop WRITE SetPixelTop)
@@ -46,11 +46,7 @@ public:
     // Registers the element classes with the component-text reader (once). Every surface
     // does it when created; the barcode element registers itself the same way.
     static void RegisterElementClasses();
-    template <class T>
-    static void RegisterElementClass()
-    {
-        RegisterComponentClass<T>();
-    }
+    template <class T> static void RegisterElementClass() { RegisterComponentClass<T>(); }
 
     // --- position (pixels, where a designer shows it) and size
     int PixelLeft() const { return m_pixelLeft; }
@@ -59,7 +55,7 @@ public:
     void SetPixelTop(int px);
     int PixelWidth() const { return m_pixelWidth; }
     int PixelHeight() const { return m_pixelHeight; }
-    TRect ClientRect() const { return {0, 0, m_pixelWidth, m_pixelHeight}; }
+    TRect ClientRect() const { return { 0, 0, m_pixelWidth, m_pixelHeight }; }
     // The millimetres of the current pixel size (to 0.01 mm), not the value set.
     double GetWidth() const;
     double GetHeight() const;

@@ -2,14 +2,19 @@
 
 #include "ComponentStream.h"
 
-namespace {
+namespace
+{
 const bool kDefaults = [] {
     DeclarePropertyDefault(&TDesignShape::staticMetaObject, "Shape", QVariant::fromValue(stRectangle));
     return true;
 }();
 } // namespace
 
-TDesignShape::TDesignShape(TComponent* owner) : TCustomDesignCtrl(owner, &staticMetaObject) { (void)kDefaults; }
+TDesignShape::TDesignShape(TComponent* owner)
+    : TCustomDesignCtrl(owner, &staticMetaObject)
+{
+    (void)kDefaults;
+}
 
 void TDesignShape::SetShape(TShapeType shape)
 {

@@ -3,7 +3,8 @@
 #include "TCustomDesignCtrl.h"
 
 // A rectangle, square, rounded rectangle or square, ellipse or circle filling the element.
-class TDesignShape : public TCustomDesignCtrl {
+class TDesignShape : public TCustomDesignCtrl
+{
     Q_OBJECT
     Q_PROPERTY(DesignTypes::TShapeType Shape READ Shape WRITE SetShape)
     Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)

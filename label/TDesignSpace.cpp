@@ -1,3 +1,6 @@
 #include "TDesignSpace.h"
 
-TDesignSpace::TDesignSpace(TComponent* owner) : TCustomDesignCtrl(owner, &staticMetaObject) {}
+TDesignSpace::TDesignSpace(TComponent* owner)
+    : TCustomDesignCtrl(owner, &staticMetaObject)
+{
+}

@@ -2,7 +2,8 @@
 #include "TCustomDesignCtrl.h"
 
 // An element without content of its own: its border lines, and the design frame while designed.
-class TDesignSpace : public TCustomDesignCtrl {
+class TDesignSpace : public TCustomDesignCtrl
+{
     Q_OBJECT
 public:
     explicit TDesignSpace(TComponent* owner = nullptr);

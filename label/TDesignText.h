@@ -2,7 +2,8 @@
 #include "TCustomDesignText.h"
 
 // The plain text element with its own font and colours.
-class TDesignText : public TCustomDesignText {
+class TDesignText : public TCustomDesignText
+{
     Q_OBJECT
     Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)

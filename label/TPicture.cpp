@@ -9,8 +9,9 @@
 #include <QPainter>
 #include <QtEndian>
 
-namespace {
-const char* const kClassNames[] = {"", "TBitmap", "TJPEGImage", "TIcon", "TMetafile"};
+namespace
+{
+const char* const kClassNames[] = { "", "TBitmap", "TJPEGImage", "TIcon", "TMetafile" };
 
 QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind)
 {
@@ -18,8 +19,8 @@ QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind)
     if (img.isNull())
         return img;
     // Bitmaps and JPEGs are opaque on the original platform; icons keep their mask.
-    return img.convertToFormat(kind == TPicture::Kind::Icon ? QImage::Format_ARGB32_Premultiplied
-                                                            : QImage::Format_RGB32);
+    return img.convertToFormat(
+        kind == TPicture::Kind::Icon ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 QImage decodeOrThrow(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what)
@@ -31,9 +32,15 @@ QImage decodeOrThrow(const QByteArray& bytes, const char* format, TPicture::Kind
 }
 } // namespace
 
-TPicture::TPicture(QObject* qparent) : TPersistent(qparent) {}
+TPicture::TPicture(QObject* qparent)
+    : TPersistent(qparent)
+{
+}
 
-QString TPicture::GraphicClassName() const { return QString::fromLatin1(kClassNames[int(m_kind)]); }
+QString TPicture::GraphicClassName() const
+{
+    return QString::fromLatin1(kClassNames[int(m_kind)]);
+}
 
 void TPicture::set(Kind kind, const QByteArray& bytes, const QImage& image)
 {
@@ -124,7 +131,10 @@ void TPicture::LoadFromFile(const QString& fileName)
     set(Kind::Bitmap, bmp, flat);
 }
 
-void TPicture::Clear() { set(Kind::None, QByteArray(), QImage()); }
+void TPicture::Clear()
+{
+    set(Kind::None, QByteArray(), QImage());
+}
 
 void TPicture::Assign(const TPicture& other)
 {
@@ -172,8 +182,8 @@ void TPicture::LoadData(const QByteArray& data)
             throw invalid();
         const QByteArray bytes = rest.mid(4, int(size));
         // An empty graphic of the platform: no pixels, nothing to decode.
-        const QImage image = bytes.isEmpty() ? QImage()
-                                             : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what);
+        const QImage image
+            = bytes.isEmpty() ? QImage() : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what);
         set(kind, bytes, image);
     } else if (is("TIcon")) {
         set(Kind::Icon, rest, decodeOrThrow(rest, "ICO", Kind::Icon, what));

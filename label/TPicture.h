@@ -10,7 +10,8 @@ class QPainter;
 // The picture container of an image element: one graphic of the original platform's kinds
 // (bitmap, JPEG, icon, metafile) with the bytes it was loaded from, so that component text
 // writes it back byte for byte. A metafile is kept but cannot be drawn.
-class TPicture : public TPersistent {
+class TPicture : public TPersistent
+{
     Q_OBJECT
 public:
     enum class Kind { None, Bitmap, Jpeg, Icon, Metafile };

@@ -5,7 +5,8 @@
 #include <QBuffer>
 #include <QtEndian>
 
-namespace DesignFixtures {
+namespace DesignFixtures
+{
 
 TdxMemData* makeRecords(TComponent* owner, const QStringList& fields, const QList<QStringList>& rows)
 {
@@ -96,4 +97,7 @@ QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, b
 
 #include "Exceptions.h"
 
-int UnwritableElement::Broken() const { throw Exception(QStringLiteral("disk on fire")); }
+int UnwritableElement::Broken() const
+{
+    throw Exception(QStringLiteral("disk on fire"));
+}

@@ -11,7 +11,8 @@
 
 class TDesignPanel;
 
-namespace DesignFixtures {
+namespace DesignFixtures
+{
 // Open in-memory records with string fields of 40 characters (field 0 is RecId).
 TdxMemData* makeRecords(TComponent* owner, const QStringList& fields, const QList<QStringList>& rows);
 
@@ -47,11 +48,15 @@ QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, b
 #include "TDesignSpace.h"
 
 // An element whose published value cannot be read: writing it as component text fails.
-class UnwritableElement : public TDesignSpace {
+class UnwritableElement : public TDesignSpace
+{
     Q_OBJECT
     Q_PROPERTY(int Broken READ Broken WRITE SetBroken)
 public:
-    explicit UnwritableElement(TComponent* owner = nullptr) : TDesignSpace(owner) {}
+    explicit UnwritableElement(TComponent* owner = nullptr)
+        : TDesignSpace(owner)
+    {
+    }
     int Broken() const;
-    void SetBroken(int) {}
+    void SetBroken(int) { }
 };

@@ -11,20 +11,22 @@
 
 using namespace DesignFixtures;
 
-namespace {
+namespace
+{
 QList<ColorRow> keyRows(const QStringList& keys)
 {
     QList<ColorRow> rows;
     int n = 0;
     for (const QString& k : keys) {
         ++n;
-        rows << ColorRow{k, TColor(n), QStringLiteral("Font%1").arg(n), TColor(0x100 * n), n % 2 == 0};
+        rows << ColorRow { k, TColor(n), QStringLiteral("Font%1").arg(n), TColor(0x100 * n), n % 2 == 0 };
     }
     return rows;
 }
 } // namespace
 
-class DesignColorText : public QObject {
+class DesignColorText : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void lookup_data()
@@ -32,17 +34,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("exact before other case") << QStringList{"a", "A"} << "A" << "A";
-        QTest::newRow("other case") << QStringList{"A"} << "a" << "A";
-        QTest::newRow("key case is shown") << QStringList{"AB"} << "ab" << "AB";
-        QTest::newRow("L-1 then shorter") << QStringList{"ABC", "AB"} << "ABCD" << "AB";
-        QTest::newRow("whole text first") << QStringList{"A", "ABC"} << "ABC" << "ABC";
-        QTest::newRow("first character") << QStringList{"A"} << "AB7" << "A";
-        QTest::newRow("exact single before other-case whole") << QStringList{"AB", "a"} << "ab" << "a";
-        QTest::newRow("quote in the key") << QStringList{"O'", "O'B"} << "O'B" << "O'B";
-        QTest::newRow("umlaut without case") << QStringList{QStringLiteral("Ä")} << QStringLiteral("ä")
-                                             << QStringLiteral("Ä");
-        QTest::newRow("no row") << QStringList{"X", "Y"} << "AB" << "";
+        QTest::newRow("exact before other case") << QStringList { "a", "A" } << "A"
+                                                 << "A";
+        QTest::newRow("other case") << QStringList { "A" } << "a"
+                                    << "A";
+        QTest::newRow("key case is shown") << QStringList { "AB" } << "ab"
+                                           << "AB";
+        QTest::newRow("L-1 then shorter") << QStringList { "ABC", "AB" } << "ABCD"
+                                          << "AB";
+        QTest::newRow("whole text first") << QStringList { "A", "ABC" } << "ABC"
+                                          << "ABC";
+        QTest::newRow("first character") << QStringList { "A" } << "AB7"
+                                         << "A";
+        QTest::newRow("exact single before other-case whole") << QStringList { "AB", "a" } << "ab"
+                                                              << "a";
+        QTest::newRow("quote in the key") << QStringList { "O'", "O'B" } << "O'B"
+                                          << "O'B";
+        QTest::newRow("umlaut without case")
+            << QStringList { QStringLiteral("Ä") } << QStringLiteral("ä") << QStringLiteral("Ä");
+        QTest::newRow("no row") << QStringList { "X", "Y" } << "AB"
+                                << "";
     }
     void lookup()
     {
@@ -73,7 +84,7 @@ private Q_SLOTS:
     void candidates()
     {
         Surface s;
-        TdxMemData* table = makeColorTable(&s.owner, keyRows({"Q"}));
+        TdxMemData* table = makeColorTable(&s.owner, keyRows({ "Q" }));
         s.colors->SetDataSet(table);
         s.panel->SetCTDataSource(s.colors);
         TDesignColorText e(&s.owner);
@@ -99,13 +110,13 @@ private Q_SLOTS:
         QCOMPARE(e->BackColor().value, clLime.value);
 
         // A table without the key column is an error of the caller's.
-        auto* wrong = makeRecords(&s.owner, {QStringLiteral("Name")}, {});
+        auto* wrong = makeRecords(&s.owner, { QStringLiteral("Name") }, {});
         s.colors->SetDataSet(wrong);
         s.panel->SetCTDataSource(s.colors);
         QVERIFY_THROWS_EXCEPTION(Exception, e->GetDisplayText());
 
         // A closed table gives nothing to show, and no error.
-        TdxMemData* table = makeColorTable(&s.owner, keyRows({"AB"}));
+        TdxMemData* table = makeColorTable(&s.owner, keyRows({ "AB" }));
         s.colors->SetDataSet(table);
         QCOMPARE(e->GetDisplayText(), QStringLiteral("AB"));
         table->Close();
@@ -115,7 +126,7 @@ private Q_SLOTS:
     void emptyTextLooksNothingUp()
     {
         Surface s;
-        TdxMemData* table = makeColorTable(&s.owner, keyRows({"A"}));
+        TdxMemData* table = makeColorTable(&s.owner, keyRows({ "A" }));
         s.colors->SetDataSet(table);
         s.panel->SetCTDataSource(s.colors);
         auto* e = new TDesignColorText(&s.owner);
@@ -130,10 +141,10 @@ private Q_SLOTS:
     void tokenOfADataColumn()
     {
         Surface s;
-        TdxMemData* table = makeColorTable(&s.owner, keyRows({"7", "K"}));
+        TdxMemData* table = makeColorTable(&s.owner, keyRows({ "7", "K" }));
         s.colors->SetDataSet(table);
         s.panel->SetCTDataSource(s.colors);
-        TdxMemData* data = makeRecords(&s.owner, {QStringLiteral("Code")}, {{QStringLiteral("k-7")}});
+        TdxMemData* data = makeRecords(&s.owner, { QStringLiteral("Code") }, { { QStringLiteral("k-7") } });
         s.records->SetDataSet(data);
         s.panel->SetDataSource(s.records);
         auto* e = new TDesignColorText(&s.owner);
@@ -150,8 +161,8 @@ private Q_SLOTS:
     void drawsWithTheRowsColours()
     {
         Surface s;
-        TdxMemData* table = makeColorTable(&s.owner, {{QStringLiteral("B"), clBlue, QStringLiteral("DejaVu Sans"),
-                                                       clYellow, false}});
+        TdxMemData* table = makeColorTable(
+            &s.owner, { { QStringLiteral("B"), clBlue, QStringLiteral("DejaVu Sans"), clYellow, false } });
         s.colors->SetDataSet(table);
         s.panel->SetCTDataSource(s.colors);
         auto* e = new TDesignColorText(&s.owner);

@@ -14,7 +14,8 @@
 
 using namespace DesignFixtures;
 
-namespace {
+namespace
+{
 // Draws the element's DrawBorder into a white image with the rectangle offset by (2, 2).
 QImage borderImage(TDesignSpace& e, const TRect& r)
 {
@@ -25,10 +26,14 @@ QImage borderImage(TDesignSpace& e, const TRect& r)
     return img;
 }
 
-bool black(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == 0; }
+bool black(const QImage& img, int x, int y)
+{
+    return (img.pixel(x, y) & 0xFFFFFF) == 0;
+}
 } // namespace
 
-class DesignElements : public QObject {
+class DesignElements : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void conversions_data()
@@ -117,9 +122,10 @@ private Q_SLOTS:
         e.SetHeight(7.7);
         const TRect at100 = e.BoundsRect();
         e.SetZoom(200);
-        QCOMPARE(e.BoundsRect(), TRect(MMToPixelsZoom(200, 5.5), MMToPixelsZoom(200, 3.3),
-                                      MMToPixelsZoom(200, 5.5) + MMToPixelsZoom(200, 20.02),
-                                      MMToPixelsZoom(200, 3.3) + MMToPixelsZoom(200, 7.7)));
+        QCOMPARE(e.BoundsRect(),
+            TRect(MMToPixelsZoom(200, 5.5), MMToPixelsZoom(200, 3.3),
+                MMToPixelsZoom(200, 5.5) + MMToPixelsZoom(200, 20.02),
+                MMToPixelsZoom(200, 3.3) + MMToPixelsZoom(200, 7.7)));
         QCOMPARE(e.PixelWidth(), 151); // 75.67 * 2 rounded by itself, not 2 * 76
         QCOMPARE(e.GetLeft(), 5.5);
         QCOMPARE(e.GetTop(), 3.3);
@@ -245,7 +251,7 @@ private Q_SLOTS:
     void diagonals_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("sum");  // x + y for LB_RT, x - y for LT_RB
+        QTest::addColumn<int>("sum"); // x + y for LB_RT, x - y for LT_RB
         QTest::newRow("LT_RB") << "LT_RB" << 0;
         QTest::newRow("LB_RT") << "LB_RT" << 11;
     }
@@ -271,14 +277,14 @@ private Q_SLOTS:
     void allEightLines()
     {
         TDesignSpace e;
-        for (const char* name : {"Top", "Left", "Right", "Bottom", "LT_RB", "LB_RT", "VMiddle", "HMiddle"})
+        for (const char* name : { "Top", "Left", "Right", "Bottom", "LT_RB", "LB_RT", "VMiddle", "HMiddle" })
             e.Border()->setProperty(name, true);
         const QImage img = borderImage(e, TRect(0, 0, 11, 11));
         for (int i = 0; i < 11; ++i) {
             QVERIFY(black(img, 12, 2 + i)); // Right at x = 10
             QVERIFY(black(img, 2 + i, 12)); // Bottom at y = 10
-            QVERIFY(black(img, 7, 2 + i));  // VMiddle at x = 5
-            QVERIFY(black(img, 2 + i, 7));  // HMiddle at y = 5
+            QVERIFY(black(img, 7, 2 + i)); // VMiddle at x = 5
+            QVERIFY(black(img, 2 + i, 7)); // HMiddle at y = 5
         }
         QVERIFY(!black(img, 13, 2));
         QVERIFY(!black(img, 13, 13));
@@ -298,8 +304,8 @@ private Q_SLOTS:
         e->GetFieldText(5, text);
         QCOMPARE(text, QStringLiteral("no Dataset assigned")); // a data source without a data set
 
-        TdxMemData* data = makeRecords(&s.owner, {QStringLiteral("Name"), QStringLiteral("Code")},
-                                       {{QStringLiteral("Meier"), QStringLiteral("A7")}});
+        TdxMemData* data = makeRecords(&s.owner, { QStringLiteral("Name"), QStringLiteral("Code") },
+            { { QStringLiteral("Meier"), QStringLiteral("A7") } });
         s.records->SetDataSet(data);
         e->GetFieldText(2, text);
         QCOMPARE(text, QStringLiteral("A7"));

@@ -16,7 +16,8 @@
 
 using namespace DesignFixtures;
 
-namespace {
+namespace
+{
 // One element of each class, every property away from its default where it can be.
 void buildLayout(Surface& s)
 {
@@ -27,7 +28,7 @@ void buildLayout(Surface& s)
     s.panel->SetMiddle(4.5);
     s.panel->SetDataSource(s.records);
     s.panel->SetCTDataSource(s.colors);
-    s.panel->SetLockedControls({QStringLiteral("DesignShape1"), QStringLiteral("it's")});
+    s.panel->SetLockedControls({ QStringLiteral("DesignShape1"), QStringLiteral("it's") });
 
     auto* base = new TCustomDesignCtrl(&s.owner);
     base->SetParent(s.panel);
@@ -93,7 +94,8 @@ QString save(TDesignPanel* panel)
 }
 } // namespace
 
-class DesignLayoutText : public QObject {
+class DesignLayoutText : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     // Stored, read into a new surface and stored again: the same text.
@@ -121,7 +123,7 @@ private Q_SLOTS:
         // What was read is what was stored.
         QCOMPARE(second.panel->DataSource(), second.records);
         QCOMPARE(second.panel->CTDataSource(), second.colors);
-        QCOMPARE(second.panel->LockedControls(), QStringList({"DesignShape1", "it's"}));
+        QCOMPARE(second.panel->LockedControls(), QStringList({ "DesignShape1", "it's" }));
         QCOMPARE(second.panel->GetMiddle(), 4.5);
         QCOMPARE(second.panel->GetWidth(), 50.01);
         for (int i = 0; i < second.panel->ControlCount(); ++i) {
@@ -192,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(!color.contains(QStringLiteral("FontOutline")));
 
         // A data caption stores the column name while designed.
-        TdxMemData* data = makeRecords(&s.owner, {QStringLiteral("Kennung")}, {{QStringLiteral("x")}});
+        TdxMemData* data = makeRecords(&s.owner, { QStringLiteral("Kennung") }, { { QStringLiteral("x") } });
         s.records->SetDataSet(data);
         s.owner.FindComponent(QStringLiteral("DesignColorText1"))->SetDesigning(true);
         text = save(s.panel);

@@ -14,7 +14,8 @@
 
 using namespace DesignFixtures;
 
-namespace {
+namespace
+{
 int redInRow(const QImage& img, int y)
 {
     int n = 0;
@@ -42,7 +43,8 @@ QImage paintSurface(TDesignPanel& panel)
 }
 } // namespace
 
-class DesignPanel : public QObject {
+class DesignPanel : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void newSurface()
@@ -108,7 +110,7 @@ private Q_SLOTS:
     {
         TDesignPanel panel;
         panel.SetHeight(26.46); // 100 pixels
-        panel.SetWidth(39.69);  // 150 pixels
+        panel.SetWidth(39.69); // 150 pixels
         QCOMPARE(panel.PixelHeight(), 100);
         QCOMPARE(panel.PixelWidth(), 150);
         QImage img = paintSurface(panel);
@@ -138,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(redInColumn(img, 84) <= 2);
 
         // Margins move the inner area.
-        m = TLabelMargins{1, 2, 0, 0, false};
+        m = TLabelMargins { 1, 2, 0, 0, false };
         panel.SetMiddle(0);
         panel.SetLabelBorder(m);
         img = paintSurface(panel);

@@ -13,7 +13,8 @@
 
 using namespace DesignFixtures;
 
-namespace {
+namespace
+{
 QImage solid(int w, int h, QRgb rgb = qRgb(0, 0, 255))
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -36,7 +37,8 @@ QImage drawElement(TCustomDesignCtrl& e, int w = 120, int h = 120, const TRect& 
 }
 } // namespace
 
-class DesignShapeImage : public QObject {
+class DesignShapeImage : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void shapes_data()
@@ -113,13 +115,11 @@ private Q_SLOTS:
         QTest::newRow("too large, shrunk") << QSize(300, 200) << false << true << true << 0 << TRect(0, 17, 100, 83);
         QTest::newRow("small, own size") << QSize(30, 20) << false << true << true << 0 << TRect(35, 40, 65, 60);
         QTest::newRow("small, not centred") << QSize(30, 20) << false << true << false << 0 << TRect(0, 0, 30, 20);
-        QTest::newRow("large, centred") << QSize(300, 200) << false << false << true << 0
-                                        << TRect(-100, -50, 200, 150);
-        QTest::newRow("large, not centred") << QSize(300, 200) << false << false << false << 0
-                                            << TRect(0, 0, 300, 200);
+        QTest::newRow("large, centred") << QSize(300, 200) << false << false << true << 0 << TRect(-100, -50, 200, 150);
+        QTest::newRow("large, not centred") << QSize(300, 200) << false << false << false << 0 << TRect(0, 0, 300, 200);
         QTest::newRow("stretched") << QSize(30, 20) << true << false << true << 0 << TRect(0, 0, 100, 100);
-        QTest::newRow("turned keeps proportions") << QSize(200, 100) << true << true << true << 1
-                                                  << TRect(25, 0, 75, 100);
+        QTest::newRow("turned keeps proportions")
+            << QSize(200, 100) << true << true << true << 1 << TRect(25, 0, 75, 100);
         QTest::newRow("turned 270") << QSize(200, 100) << true << true << false << 3 << TRect(0, 0, 50, 100);
         QTest::newRow("half turn") << QSize(200, 100) << true << true << true << 2 << TRect(0, 25, 100, 75);
     }

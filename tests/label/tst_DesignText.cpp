@@ -12,7 +12,8 @@
 
 using namespace DesignFixtures;
 
-namespace {
+namespace
+{
 // The tokens of a caption, found by showing one token at a time.
 QString tokens(const QString& caption, bool trans)
 {
@@ -41,7 +42,8 @@ QImage draw(TDesignText& e, int ppi = 96)
 }
 } // namespace
 
-class DesignText : public QObject {
+class DesignText : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void tokenCutting_data()
@@ -148,8 +150,8 @@ private Q_SLOTS:
         e->SetCaptionChar(ccUpper);
         QCOMPARE(e->GetDisplayText(), QStringLiteral("NO DATASET ASSIGNED"));
         s.panel->SetDataSource(s.records);
-        TdxMemData* data = makeRecords(&s.owner, {QStringLiteral("Name")},
-                                       {{QStringLiteral("Müller")}, {QStringLiteral("Schulz")}});
+        TdxMemData* data = makeRecords(
+            &s.owner, { QStringLiteral("Name") }, { { QStringLiteral("Müller") }, { QStringLiteral("Schulz") } });
         s.records->SetDataSet(data);
         e->SetCaptionField(1);
         QCOMPARE(e->GetDisplayText(), QStringLiteral("MüLLER"));

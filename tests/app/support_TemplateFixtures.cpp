@@ -1,0 +1,110 @@
+#include "support_TemplateFixtures.h"
+
+#include "TestSupport.h"
+
+#include "ErrorGuard.h"
+#include "TdxMemData.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace TemplateFixtures {
+
+qint32 MessageRecorder::MainMessage(quint32 Msg, qint32 WParam, qintptr LParam)
+{
+    if (Msg == MainMessages::MainCommand)
+        log << QStringLiteral("cmd %1 %2").arg(WParam).arg(qint64(LParam));
+    else if (Msg == MainMessages::StatusTextMessage)
+        log << QStringLiteral("status %1 %2").arg(WParam).arg(MainMessages::StatusText(LParam));
+    else
+        log << QStringLiteral("msg %1").arg(Msg);
+    return 0;
+}
+
+QString RecordingUi::OpenFileName(const QString& title, const QString& dir, const QString& filter)
+{
+    dialogDirs << dir;
+    dialogFilters << filter;
+    return ScriptedUi::OpenFileName(title, dir, filter);
+}
+
+QString RecordingUi::SaveFileName(const QString& title, const QString& dir, const QString& filter)
+{
+    dialogDirs << dir;
+    dialogFilters << filter;
+    return ScriptedUi::SaveFileName(title, dir, filter);
+}
+
+QString defaultUserData()
+{
+    return QStringLiteral("Aktennummer VARCHAR(10), Name VARCHAR(40), Vorname NVARCHAR(40), Jahr INTEGER");
+}
+
+QString makeTemplateDb(const QString& path, const QString& userDataColumns, const QString& colortableColumns,
+                       const QString& templatesColumns)
+{
+    const QString colors = colortableColumns.isNull()
+        ? QStringLiteral("\"CHAR\" VARCHAR(50), FontColor BIGINT, FontName VARCHAR(50), FontSize INTEGER, "
+                         "FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN")
+        : colortableColumns;
+    const QString templates = templatesColumns.isNull()
+        ? QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50) NOT NULL, MaxFields INTEGER, "
+                         "\"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB, DesignPro BLOB")
+        : templatesColumns;
+    const QString connection = QStringLiteral("fixture-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot create the fixture %s", qPrintable(path));
+        QSqlQuery q(db);
+        auto exec = [&q](const QString& sql) {
+            if (!q.exec(sql))
+                qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        };
+        if (!userDataColumns.isEmpty())
+            exec(QStringLiteral("CREATE TABLE UserData (%1)").arg(userDataColumns));
+        if (!colors.isEmpty()) {
+            exec(QStringLiteral("CREATE TABLE colortable (%1)").arg(colors));
+            if (colortableColumns.isNull()) {
+                exec(QStringLiteral("INSERT INTO colortable VALUES ('1', 0, 'Arial', 14, 0, 57599, 0)"));
+                exec(QStringLiteral("INSERT INTO colortable VALUES ('A', 16777215, 'Arial', 14, 0, 224, 1)"));
+            }
+        }
+        if (!templates.isEmpty()) {
+            exec(QStringLiteral("CREATE TABLE templates (%1)").arg(templates));
+            if (templatesColumns.isNull())
+                exec(QStringLiteral("INSERT INTO templates (Bezeichnung, MaxFields) VALUES ('Etikett', 5)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return path;
+}
+
+Fixture::Fixture() : dir(TestSupport::tempDir()), module(nullptr, dir + QStringLiteral("/tavindor"))
+{
+    module.SetCommandLineParams({});
+}
+
+QString Fixture::db(const QString& name, const QString& userDataColumns)
+{
+    return makeTemplateDb(dir + QLatin1Char('/') + name, userDataColumns);
+}
+
+bool Fixture::open(const QString& path)
+{
+    return Guarded([&] { module.OpenTemplateFile(path); });
+}
+
+void Fixture::addRecord(const QStringList& values)
+{
+    TdxMemData* data = module.MemData();
+    data->Append();
+    for (int i = 0; i < values.size(); ++i)
+        data->SetFieldValue(i + 1, values.at(i));
+    data->Post();
+}
+
+} // namespace TemplateFixtures

@@ -1,0 +1,52 @@
+#pragma once
+#include "MainMessages.h"
+#include "Tdm.h"
+#include "UiService.h"
+
+#include <QStringList>
+
+namespace TemplateFixtures {
+
+// The main window as the data modules see it: records every message as text,
+// "cmd <code> <argument>" or "status <panel> <text>".
+class MessageRecorder : public IMainWindow {
+public:
+    QStringList log;
+    qint32 MainMessage(quint32 Msg, qint32 WParam, qintptr LParam) override;
+};
+
+// A scripted UI that also keeps the folder or proposed name and the filter of each file dialog.
+class RecordingUi : public ScriptedUi {
+public:
+    QStringList dialogDirs, dialogFilters;
+    QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+};
+
+// The columns of "UserData" in the sample databases.
+QString defaultUserData();
+
+// An SQLite file with the three tables (a table whose column list is empty is left out).
+// colortable gets the rows '1' and 'A', templates one row "Etikett".
+QString makeTemplateDb(const QString& path, const QString& userDataColumns = defaultUserData(),
+                       const QString& colortableColumns = QString(), const QString& templatesColumns = QString());
+
+// A main data module whose program lies in a fresh folder, with a recording main window and
+// a scripted UI installed for its lifetime, and no command-line parameters.
+struct Fixture {
+    QString dir;
+    MessageRecorder messages;
+    ScopedMainWindow window{&messages};
+    RecordingUi ui;
+    ScopedUi scopedUi{&ui};
+    Tdm module;
+    Fixture();
+    // A database in the fixture's folder.
+    QString db(const QString& name, const QString& userDataColumns = defaultUserData());
+    // Opens a file the way a user's command does: an error is shown, never thrown.
+    bool open(const QString& path);
+    // Appends and posts one record of texts (fields 1, 2 ...).
+    void addRecord(const QStringList& values);
+};
+
+} // namespace TemplateFixtures
