@@ -98,30 +98,12 @@ void TDesignBarcode::DrawContent(TCanvas& canvas, const TRect& rect)
     }
 }
 
+// Growth changes only the pixel size, at once: it takes effect at the next drawing, also
+// within one print run. A view showing the element reacts to BoundsChanged after its paint.
 void TDesignBarcode::growTo(int width, int height)
 {
-    if (m_growPosted && m_growZoom == Zoom()) {
-        m_growWidth = qMax(m_growWidth, width);
-        m_growHeight = qMax(m_growHeight, height);
-        return;
-    }
-    m_growZoom = Zoom();
-    m_growWidth = width;
-    m_growHeight = height;
-    if (m_growPosted)
-        return;
-    m_growPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_growPosted = false;
-            // A zoom change in between made the measure stale; the next drawing measures again.
-            if (m_growZoom != Zoom())
-                return;
-            if (m_growWidth > PixelWidth())
-                SetPixelWidth(m_growWidth);
-            if (m_growHeight > PixelHeight())
-                SetPixelHeight(m_growHeight);
-        },
-        Qt::QueuedConnection);
+    if (width > PixelWidth())
+        SetPixelWidth(width);
+    if (height > PixelHeight())
+        SetPixelHeight(height);
 }

@@ -46,8 +46,4 @@ private:
     int m_bcModul = 1;
     TAsBarcode m_barcode;
     bool m_drawing = false;
-    bool m_growPosted = false;
-    int m_growZoom = 0;
-    int m_growWidth = 0;
-    int m_growHeight = 0;
 };

@@ -12,5 +12,6 @@ inline int Trunc(double v) { return int(std::trunc(v)); }
 inline int Div(int a, int b) { return a / b; }
 // MulDiv as the Windows one: a*b/c with 64-bit intermediate, rounded half away from zero.
 int MulDiv(int a, int b, int c);
-// RoundTo(v, 2 decimals) = Round(v / 0.01) * 0.01.
-inline double RoundTo2(double v) { return double(Round64(v / 0.01)) * 0.01; }
+// RoundTo(v, 2 decimals): Round(v / 0.01) hundredths. Dividing by 100 gives the double nearest
+// to the decimal value (2990 * 0.01 would give 29.900000000000002).
+inline double RoundTo2(double v) { return double(Round64(v / 0.01)) / 100.0; }

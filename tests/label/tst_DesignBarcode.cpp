@@ -65,7 +65,7 @@ int patternWidthAtModule1(TBarcodeType typ, const QString& text)
     return bc.Width();
 }
 
-// Lets the growth posted by a drawing take place.
+// Runs what the event loop has pending; growth never waits for it.
 void settle()
 {
     QCoreApplication::sendPostedEvents();
@@ -189,8 +189,8 @@ private Q_SLOTS:
         QCOMPARE(printElement(*e), before);
     }
 
-    // An element shorter than the pattern at module 1 grows to it after the drawing, not
-    // while drawing; its millimetres and so the stored layout stay.
+    // An element shorter than the pattern at module 1 grows to it when drawn (in effect from
+    // the next drawing on); its millimetres and so the stored layout stay.
     void growsToThePattern_data()
     {
         QTest::addColumn<int>("angle");
@@ -217,8 +217,6 @@ private Q_SLOTS:
 
         QSignalSpy bounds(e, &TCustomDesignCtrl::BoundsChanged);
         printElement(*e);
-        QCOMPARE(bounds.count(), 0);
-        settle();
         QCOMPARE(bounds.count(), 1);
         const int grown = upright ? e->PixelWidth() : e->PixelHeight();
         QVERIFY2(grown >= w1 && grown <= w1 + 1, qPrintable(QString::number(grown)));

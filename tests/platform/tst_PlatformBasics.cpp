@@ -41,6 +41,9 @@ private Q_SLOTS:
         QCOMPARE(MulDiv(3, 1, 2), 2);      // halves away from zero
         QCOMPARE(MulDiv(-3, 1, 2), -2);
         QCOMPARE(RoundTo2(10.046875), 10.05);
+        // The nearest double to the decimal value, so layouts store "29.9", not 29.900000000000002.
+        QVERIFY(RoundTo2(29.9034) == 29.9);
+        QVERIFY(RoundTo2(0.125) == 0.12);
     }
     void win1252()
     {
