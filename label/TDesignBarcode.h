@@ -40,7 +40,7 @@ public:
 
 private:
     void BarcodeChanged();
-    // Posted, so that no view is resized while it paints.
+    // Sets the larger pixel size at once; its millimetres stay.
     void growTo(int width, int height);
 
     int m_bcModul = 1;
