@@ -1,5 +1,7 @@
 #include "TDesignPanel.h"
 
+#include "TDesignBarcode.h"
+
 #include "DataSet.h"
 #include "DesignHelpers.h"
 #include "Exceptions.h"
@@ -42,6 +44,7 @@ void TDesignPanel::RegisterElementClasses()
         RegisterElementClass<TDesignImage>();
         RegisterElementClass<TDesignText>();
         RegisterElementClass<TDesignColorText>();
+        RegisterElementClass<TDesignBarcode>();
         return true;
     }();
     (void)registered;
