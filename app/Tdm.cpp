@@ -36,7 +36,7 @@ QString ChangeFileExt(const QString& path, const QString& ext)
 bool SameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
-        return a.isEmpty() && b.isEmpty();
+        return false;
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty())
@@ -225,13 +225,14 @@ void Tdm::dbBeforeDisconnect()
 
 void Tdm::OpenTemplateFile(const QString& FileName)
 {
-    if (SameFile(FileName, m_db->Location()))
+    // The open file again, or no name at all: nothing to do. A closed file opens again.
+    if (FileName.isEmpty() || (IsConnected() && SameFile(FileName, m_db->Location())))
         return;
     if (IsConnected())
         CloseTemplateFile();
     if (IsConnected())
         return;
-    m_db->SetLocation(FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath());
+    m_db->SetLocation(QFileInfo(FileName).absoluteFilePath());
     try {
         m_db->Connect();
     } catch (...) {

@@ -65,7 +65,7 @@ public:
     // The open database runs the Professional model: its file is not named "Standard.tdbd".
     bool Professional() const { return m_Professional; }
 
-    // Opens FileName: nothing when it is the open file; otherwise the open one is closed after
+    // Opens FileName: nothing when it is the open file or empty; otherwise the open one is closed after
     // a question first. Throws when the file is refused or cannot be used (nothing stays
     // connected then, and choosing the same file again tries again).
     void OpenTemplateFile(const QString& FileName);

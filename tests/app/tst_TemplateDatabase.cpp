@@ -348,7 +348,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString path = makeTemplateDb(f.dir + QStringLiteral("/a.tdbd"), defaultUserData(),
-                                            QStringLiteral("\"CHAR\" VARCHAR(3) CHECK (\"CHAR\" <> '???'), FontColor BIGINT, "
+                                            QStringLiteral("\"CHAR\" VARCHAR(3) CHECK (\"CHAR\" <> '?' || '?' || '?'), FontColor BIGINT, "
                                                            "FontName VARCHAR(50), FontSize INTEGER, FontStyle INTEGER, "
                                                            "BackColor BIGINT, FontOutline BOOLEAN"));
         QVERIFY(f.open(path));

@@ -1,0 +1,378 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "support_TemplateFixtures.h"
+
+#include "ErrorGuard.h"
+#include "Exceptions.h"
+#include "MemDataFile.h"
+#include "SqlDatabase.h"
+#include "Tdm_language.h"
+#include "TdxMemData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace TemplateFixtures;
+
+namespace {
+const QString kSave = QStringLiteral("str_save_data");
+const QString kClose = QStringLiteral("str_close_template");
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList firstColumn(TdxMemData* data)
+{
+    QStringList out;
+    for (int i = 0; i < data->StoredRecordCount(); ++i)
+        out << data->StoredText(i, 1);
+    return out;
+}
+
+// An open database "a.tdbd" whose label records hold records already saved to "saved.tvd2"
+// and then one more, so they are modified.
+struct Modified : Fixture {
+    QString dataFile;
+    Modified()
+    {
+        open(db(QStringLiteral("a.tdbd")));
+        addRecord({QStringLiteral("4711"), QStringLiteral("Meier")});
+        dataFile = dir + QStringLiteral("/saved.tvd2");
+        ui.fileAnswers = {dataFile};
+        module.SaveData();
+        addRecord({QStringLiteral("0815"), QStringLiteral("Schulz")});
+        ui.log.clear();
+        messages.log.clear();
+    }
+};
+} // namespace
+
+class LabelRecords : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each column of "UserData" becomes a field of the label records by its declared type;
+    // RECID and types the records cannot hold are left out.
+    void structureFromUserData_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size");
+        QTest::newRow("VARCHAR") << "Kennung VARCHAR(12)" << int(ftString) << 12;
+        QTest::newRow("CHAR") << "Kennung CHAR(3)" << int(ftString) << 3;
+        QTest::newRow("NVARCHAR") << "Kennung NVARCHAR(20)" << int(ftWideString) << 20;
+        QTest::newRow("NCHAR") << "Kennung NCHAR(2)" << int(ftWideString) << 2;
+        QTest::newRow("INTEGER") << "Kennung INTEGER" << int(ftInteger) << 0;
+        QTest::newRow("SMALLINT") << "Kennung SMALLINT" << int(ftSmallint) << 0;
+        QTest::newRow("BIGINT") << "Kennung BIGINT" << int(ftLargeint) << 0;
+        QTest::newRow("BOOLEAN") << "Kennung BOOLEAN" << int(ftBoolean) << 0;
+        QTest::newRow("DOUBLE") << "Kennung DOUBLE" << int(ftFloat) << 0;
+        QTest::newRow("REAL") << "Kennung REAL" << int(ftFloat) << 0;
+        QTest::newRow("FLOAT") << "Kennung FLOAT" << int(ftFloat) << 0;
+        QTest::newRow("CURRENCY") << "Kennung CURRENCY" << int(ftCurrency) << 0;
+        QTest::newRow("DATE") << "Kennung DATE" << int(ftDate) << 0;
+        QTest::newRow("TIME") << "Kennung TIME" << int(ftTime) << 0;
+        QTest::newRow("DATETIME") << "Kennung DATETIME" << int(ftDateTime) << 0;
+        QTest::newRow("BLOB") << "Kennung BLOB" << int(ftBlob) << 0;
+        QTest::newRow("TEXT") << "Kennung TEXT" << int(ftMemo) << 0;
+        QTest::newRow("MEMO") << "Kennung MEMO" << int(ftMemo) << 0;
+        QTest::newRow("lower-case type") << "Kennung varchar(7)" << int(ftString) << 7;
+        QTest::newRow("umlaut in the name") << "Kürzel VARCHAR(4)" << int(ftString) << 4;
+        QTest::newRow("RECID") << "RECID INTEGER" << int(ftUnknown) << 0;
+        QTest::newRow("recid in lower case") << "recid VARCHAR(5)" << int(ftUnknown) << 0;
+        QTest::newRow("unknown type") << "Kennung GEOMETRY" << int(ftUnknown) << 0;
+        QTest::newRow("no type") << "Kennung" << int(ftUnknown) << 0;
+    }
+    void structureFromUserData()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, type);
+        QFETCH(int, size);
+        Fixture f;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"), QStringLiteral("Aktennummer VARCHAR(10), %1, Jahr INTEGER").arg(column))));
+        TdxMemData* data = f.module.MemData();
+        QVERIFY(data->Active());
+        QCOMPARE(data->RecordCount(), 0);
+        const int expected = type == ftUnknown ? 3 : 4;
+        QCOMPARE(data->FieldCount(), expected);
+        QCOMPARE(data->FieldName(0), TdxMemData::RecIdName);
+        QCOMPARE(data->FieldName(1), QStringLiteral("Aktennummer"));
+        QCOMPARE(data->FieldType(1), ftString);
+        QCOMPARE(data->FieldSize(1), 10);
+        QCOMPARE(data->FieldName(expected - 1), QStringLiteral("Jahr"));
+        QCOMPARE(data->FieldType(expected - 1), ftInteger);
+        if (type != ftUnknown) {
+            QCOMPARE(data->FieldName(2), column.section(QLatin1Char(' '), 0, 0));
+            QCOMPARE(int(data->FieldType(2)), type);
+            QCOMPARE(data->FieldSize(2), size);
+        }
+        QVERIFY(f.ui.log.isEmpty());
+    }
+
+    // Another database starts with empty records whose fields follow its own "UserData";
+    // the declared sizes hold.
+    void anotherDatabaseAnotherStructure()
+    {
+        Fixture f;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
+        f.addRecord({QStringLiteral("4711")});
+        QCOMPARE(f.module.MemData()->FieldCount(), 5);
+        f.ui.confirmAnswers = {true, false}; // close, do not save
+        QVERIFY(f.open(f.db(QStringLiteral("b.tdbd"), QStringLiteral("Kunde NVARCHAR(8), Ort VARCHAR(3)"))));
+        QCOMPARE(f.ui.confirms(), QStringList({kClose, kSave}));
+        TdxMemData* data = f.module.MemData();
+        QCOMPARE(data->FieldCount(), 3);
+        QCOMPARE(data->FieldName(1), QStringLiteral("Kunde"));
+        QCOMPARE(data->RecordCount(), 0);
+        data->Append();
+        data->SetFieldValue(1, QStringLiteral("中文"));          // a wide string holds any character
+        data->SetFieldValue(2, QStringLiteral("Bremen"));        // cut to its 3 characters
+        QVERIFY_THROWS_EXCEPTION(EConvertError, data->SetFieldValue(2, QStringLiteral("中")));
+        data->Post();
+        QCOMPARE(data->FieldText(1), QStringLiteral("中文"));
+        QCOMPARE(data->FieldText(2), QStringLiteral("Bre"));
+    }
+
+    // 0 after opening, saving and loading; 1 after posting, editing and deleting.
+    void modifiedFlag()
+    {
+        Fixture f;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
+        TdxMemData* data = f.module.MemData();
+        QVERIFY(!f.module.IsDataModified());
+        f.addRecord({QStringLiteral("4711")});
+        QVERIFY(f.module.IsDataModified());
+        QCOMPARE(data->Tag(), 1);
+
+        const QString file = f.dir + QStringLiteral("/data.tvd2");
+        f.ui.fileAnswers = {file};
+        QVERIFY(f.module.SaveData());
+        QVERIFY(!f.module.IsDataModified());
+        QCOMPARE(data->Tag(), 0);
+
+        data->Edit();
+        data->SetFieldValue(1, QStringLiteral("4712"));
+        data->Post();
+        QVERIFY(f.module.IsDataModified());
+        f.module.SetDataModified(false);
+        data->Delete();
+        QVERIFY(f.module.IsDataModified()); // deleting is a change too
+        QCOMPARE(data->RecordCount(), 0);
+
+        f.ui.fileAnswers = {file};
+        f.ui.confirmAnswers = {false}; // do not save the changed records
+        f.ui.log.clear();
+        f.module.LoadData();
+        QCOMPARE(f.ui.confirms(), QStringList{kSave});
+        QVERIFY(!f.module.IsDataModified());
+        QCOMPARE(firstColumn(data), QStringList{QStringLiteral("4711")});
+        // Loading itself posts nothing.
+        QCOMPARE(data->Tag(), 0);
+    }
+
+    // The question on modified records when the records close: No closes them unsaved,
+    // Yes saves them first, Yes and then no file cancels what asked, silently.
+    void saveQuestion_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("answer");
+        for (const char* trigger : {"close", "switch", "load"})
+            for (const char* answer : {"no", "save", "cancel"})
+                QTest::addRow("%s, %s", trigger, answer) << trigger << answer;
+    }
+    void saveQuestion()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, answer);
+        Modified f;
+        const QString location = f.module.db()->Location();
+        const QString other = f.db(QStringLiteral("b.tdbd"));
+        const QString savedAgain = f.dir + QStringLiteral("/again.tvd2");
+        if (trigger != QLatin1String("load"))
+            f.ui.confirmAnswers.push_back(true); // close the open database
+        f.ui.confirmAnswers.push_back(answer != QLatin1String("no"));
+        if (trigger == QLatin1String("load"))
+            f.ui.fileAnswers.push_back(f.dataFile);
+        if (answer == QLatin1String("save"))
+            f.ui.fileAnswers.push_back(savedAgain);
+
+        bool done = false;
+        if (trigger == QLatin1String("close"))
+            done = Guarded([&] { f.module.CloseTemplateFile(); });
+        else if (trigger == QLatin1String("switch"))
+            done = f.open(other);
+        else
+            done = Guarded([&] { f.module.LoadData(); });
+
+        QVERIFY(f.ui.confirms().contains(kSave));
+        QVERIFY(f.ui.errors().isEmpty());
+        QCOMPARE(QFileInfo::exists(savedAgain), answer == QLatin1String("save"));
+        TdxMemData* data = f.module.MemData();
+        if (answer == QLatin1String("cancel")) {
+            QVERIFY(!done);
+            QVERIFY(f.module.IsConnected());
+            QCOMPARE(f.module.db()->Location(), location);
+            QVERIFY(data->Active());
+            QCOMPARE(firstColumn(data), QStringList({QStringLiteral("4711"), QStringLiteral("0815")}));
+            QVERIFY(f.module.IsDataModified());
+            QVERIFY(f.messages.log.isEmpty());
+            return;
+        }
+        QVERIFY(done);
+        if (trigger == QLatin1String("close")) {
+            QVERIFY(f.module.IsDisconnected());
+        } else if (trigger == QLatin1String("switch")) {
+            QCOMPARE(f.module.db()->Location(), other);
+            QCOMPARE(data->RecordCount(), 0);
+        } else {
+            QCOMPARE(firstColumn(data), QStringList{QStringLiteral("4711")});
+        }
+        if (trigger != QLatin1String("close"))
+            QVERIFY(!f.module.IsDataModified());
+        if (answer == QLatin1String("save")) {
+            // What was saved is the two records.
+            TdxMemData check;
+            check.AddField(QStringLiteral("Aktennummer"), ftString, 10);
+            check.Open();
+            LoadFromBinaryFile(check, savedAgain);
+            QCOMPARE(firstColumn(&check), QStringList({QStringLiteral("4711"), QStringLiteral("0815")}));
+        }
+    }
+
+    void noQuestionForUnchangedRecords()
+    {
+        Modified f;
+        f.ui.fileAnswers = {f.dataFile};
+        f.ui.confirmAnswers = {true}; // overwrite
+        QVERIFY(f.module.SaveData());
+        f.ui.log.clear();
+        f.ui.confirmAnswers = {true};
+        f.module.CloseTemplateFile();
+        QCOMPARE(f.ui.confirms(), QStringList{kClose});
+        QVERIFY(f.module.IsDisconnected());
+    }
+
+    // The batch never asks; a batch that failed (flag cleared) asks again, whatever the
+    // command line says.
+    void autoLoadBatch_data()
+    {
+        QTest::addColumn<bool>("fileOnCommandLine");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("batch running") << true << true << false;
+        QTest::newRow("batch failed") << true << false << true;
+        QTest::newRow("no batch") << false << false << true;
+    }
+    void autoLoadBatch()
+    {
+        QFETCH(bool, fileOnCommandLine);
+        QFETCH(bool, running);
+        QFETCH(bool, asked);
+        Modified f;
+        if (fileOnCommandLine)
+            f.module.SetCommandLineParams({f.dataFile});
+        QCOMPARE(f.module.IsAutoLoad(), fileOnCommandLine);
+        f.module.SetAutoLoadRunning(running);
+        f.ui.confirmAnswers = {true, false};
+        f.module.CloseTemplateFile();
+        QCOMPARE(f.ui.confirms().contains(kSave), asked);
+        QVERIFY(f.module.IsDisconnected());
+    }
+
+    // The proposed name lies beside the database; the extension written is always ".tvd2",
+    // and an existing file of the name written is replaced only after a question.
+    void saveUnderTheNameWritten_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("overwrite"); // -1 not asked, 0 No, 1 Yes
+        QTest::newRow("other extension") << "out.txt" << "out.tvd2" << false << -1;
+        QTest::newRow("no extension") << "out" << "out.tvd2" << false << -1;
+        QTest::newRow("other extension, existing, No") << "out.txt" << "out.tvd2" << true << 0;
+        QTest::newRow("other extension, existing, Yes") << "out.txt" << "out.tvd2" << true << 1;
+        QTest::newRow("same name, existing, No") << "out.tvd2" << "out.tvd2" << true << 0;
+    }
+    void saveUnderTheNameWritten()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(bool, exists);
+        QFETCH(int, overwrite);
+        Modified f;
+        // The program's own texts, so that the question shows the name.
+        QVERIFY(QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile()));
+        Tdm_language language;
+        const QString target = f.dir + QLatin1Char('/') + written;
+        if (exists) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        f.ui.fileAnswers = {f.dir + QLatin1Char('/') + chosen};
+        if (overwrite >= 0)
+            f.ui.confirmAnswers = {overwrite == 1};
+        const bool saved = f.module.SaveData();
+
+        QCOMPARE(f.ui.dialogDirs.last(), f.dir + QStringLiteral("/a.tvd2"));
+        QCOMPARE(f.ui.dialogFilters.last(), QStringLiteral("Tavindordata (*.tvd2)"));
+        QCOMPARE(f.ui.confirms().size(), overwrite >= 0 ? 1 : 0);
+        if (overwrite >= 0)
+            QVERIFY2(f.ui.confirms().first().contains(QStringLiteral("Die Datei ") + target + QStringLiteral(" ist bereits")),
+                     qPrintable(f.ui.confirms().first()));
+        if (chosen != written)
+            QVERIFY(!QFileInfo::exists(f.dir + QLatin1Char('/') + chosen));
+        QCOMPARE(saved, overwrite != 0);
+        QCOMPARE(f.module.IsDataModified(), !saved);
+        if (saved)
+            QVERIFY(readFile(target).startsWith("Ver"));
+        else
+            QCOMPARE(readFile(target), QByteArray("old contents"));
+    }
+
+    // A save that cannot be written: the error reaches the caller, nothing counts as saved;
+    // asked for by a close, the close does not happen.
+    void saveFailure()
+    {
+        Modified f;
+        QFile blocker(f.dir + QStringLiteral("/file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString impossible = f.dir + QStringLiteral("/file/out.tvd2");
+        f.ui.fileAnswers = {impossible};
+        QVERIFY_THROWS_EXCEPTION(EFileError, f.module.SaveData());
+        QVERIFY(f.module.IsDataModified());
+
+        f.ui.fileAnswers = {impossible};
+        f.ui.confirmAnswers = {true, true};
+        QVERIFY(!Guarded([&] { f.module.CloseTemplateFile(); }));
+        QCOMPARE(f.ui.errors().size(), 1);
+        QVERIFY(f.module.IsConnected());
+        QCOMPARE(f.module.MemData()->RecordCount(), 2);
+    }
+
+    // A file that cannot be read leaves the records as they are, unasked.
+    void loadFailure()
+    {
+        Modified f;
+        f.ui.fileAnswers = {f.dir + QStringLiteral("/missing.tvd2")};
+        QVERIFY(!Guarded([&] { f.module.LoadData(); }));
+        QCOMPARE(f.ui.errors().size(), 1);
+        QVERIFY(f.ui.confirms().isEmpty());
+        QCOMPARE(f.module.MemData()->RecordCount(), 2);
+        QVERIFY(f.module.IsDataModified());
+
+        // Cancelled: nothing at all.
+        f.ui.log.clear();
+        f.module.LoadData();
+        QCOMPARE(f.ui.log, QStringList{QStringLiteral("open: ")});
+        QCOMPARE(f.module.MemData()->RecordCount(), 2);
+    }
+};
+
+TN_TEST(LabelRecords);
+#include "tst_LabelRecords.moc"
