@@ -1,8 +1,10 @@
 // Prints one Professional label of 20 elements (texts, colour texts, shapes, an image) for
-// every record into a PDF at 300 pixels per inch, A4 with 3 x 8 labels a page, and reports
-// the wall time and the memory. Argument: number of labels (default 10000). BENCH_PDF keeps
+// every record into a PDF at 300 pixels per inch, A4 with 3 x 8 labels a page, through the
+// sheet print job and its print event, and reports the wall time and the memory. Argument: number of labels (default 10000). BENCH_PDF keeps
 // the PDF at that path; BENCH_BREAKDOWN=1 adds the drawing time per element class.
 #include "MathUtil.h"
+#include "TBaseLabelPrint.h"
+#include "TLabelDesign.h"
 #include "Screen.h"
 #include "TDesignColorText.h"
 #include "TDesignImage.h"
@@ -18,12 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
@@ -175,57 +176,71 @@ int main(int argc, char** argv)
     frame->Border()->SetRight(true);
     frame->Border()->SetBottom(true);
 
-    const int ppi = 300;
+    // Printed the way the program prints: the sheet print job paginates into a PDF at 300
+    // pixels per inch and its print event has the surface draw every element into the cell.
+    TLabelDesign layout;
+    TBaseLabelPrint job;
+    job.BeginUpdate();
+    job.SetPdfOutput(QStringLiteral("unused.pdf"));
+    job.Border()->SetLeft(0);
+    job.Border()->SetTop(0);
+    job.Border()->SetRight(0);
+    job.Border()->SetBottom(0);
+    job.SetPRowCount(8);
+    job.SetPColCount(3);
+    job.Label()->SetLWidth(70);
+    job.Label()->SetLHeight(37);
+    job.SetStartLabelIdx(1);
+    job.SetMaxFields(layout.MaxFields());
+    job.SetLabelDesign(&layout);
+    job.SetDataSource(recordSource);
+    job.SetCTDataSource(colorSource);
+    job.SetPrintOption(poPrintData);
+    job.EndUpdate();
+    job.Refresh();
+    const int ppi = job.Resolution();
     panel->SetZoom(Round(100.0 * ppi / Screen::PixelsPerInch()));
-
-    QTemporaryDir dir;
-    const QString pdf = qEnvironmentVariableIsEmpty("BENCH_PDF") ? dir.path() + QStringLiteral("/professional.pdf")
-                                                                 : qEnvironmentVariable("BENCH_PDF");
-    QPdfWriter writer(pdf);
-    writer.setResolution(ppi);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    auto device = [ppi](double mm) { return Round(mm * ppi / 25.4); };
 
     // BENCH_BREAKDOWN=1: time per element class (adds timer overhead).
     const bool breakdown = !qEnvironmentVariableIsEmpty("BENCH_BREAKDOWN");
     QHash<QString, qint64> perClass;
-    const long rssBefore = statusKb("VmRSS:");
     long rssAt1000 = 0;
+    int printed = 0;
+    job.SetOnPrintData([&](TBaseLabelPrint* sender, TPControlList*, TCanvas& canvas, TDrawArea, TDrawTarget, int,
+                           int row, int col, int, bool& printDefault) {
+        printDefault = false;
+        const TRect rect = sender->GetLabelRect(row, col);
+        if (breakdown) {
+            for (int c = 0; c < panel->ControlCount(); ++c) {
+                auto* e = qobject_cast<TCustomDesignCtrl*>(panel->Controls(c));
+                QElapsedTimer t;
+                t.start();
+                e->PrintTo(canvas, rect);
+                perClass[QString::fromLatin1(e->metaObject()->className())] += t.nsecsElapsed();
+            }
+        } else {
+            panel->PrintLabel(canvas, rect);
+        }
+        if (++printed == 1000)
+            rssAt1000 = statusKb("VmRSS:");
+    });
+
+    QTemporaryDir dir;
+    const QString pdf = qEnvironmentVariableIsEmpty("BENCH_PDF") ? dir.path() + QStringLiteral("/professional.pdf")
+                                                                 : qEnvironmentVariable("BENCH_PDF");
+    const long rssBefore = statusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    {
-        QPainter painter(&writer);
-        TCanvas canvas(&painter, ppi);
-        for (int i = 0; i < labels; ++i) {
-            const int cell = i % 24;
-            if (i > 0 && cell == 0)
-                writer.newPage();
-            const int left = device(0.5 + (cell % 3) * 70);
-            const int top = device(0.5 + (cell / 3) * 37);
-            const TRect rect(left, top, left + device(70), top + device(37));
-            if (breakdown) {
-                for (int c = 0; c < panel->ControlCount(); ++c) {
-                    auto* e = qobject_cast<TCustomDesignCtrl*>(panel->Controls(c));
-                    QElapsedTimer t;
-                    t.start();
-                    e->PrintTo(canvas, rect);
-                    perClass[QString::fromLatin1(e->metaObject()->className())] += t.nsecsElapsed();
-                }
-            } else {
-                panel->PrintLabel(canvas, rect);
-            }
-            records->Next();
-            if (i + 1 == 1000)
-                rssAt1000 = statusKb("VmRSS:");
-        }
-    }
+    const std::clock_t cpuStart = std::clock();
+    job.PrintToPdf(pdf, 1, job.PageCount());
     const qint64 ms = timer.elapsed();
     const long rssAfter = statusKb("VmRSS:");
-    std::printf("labels: %d (20 elements each), pages: %d\n", labels, (labels + 23) / 24);
-    std::printf("time: %lld ms (%.1f us per label)\n", static_cast<long long>(ms), ms * 1000.0 / qMax(1, labels));
+    const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+    std::printf("labels: %d (20 elements each), pages: %d, resolution %d ppi\n", printed, job.PageCount(), ppi);
+    std::printf("time: %lld ms wall, %ld ms CPU (%.1f us per label)\n", static_cast<long long>(ms), cpuMs,
+                ms * 1000.0 / qMax(1, labels));
     std::printf("memory: RSS before %ld kB, after 1000 labels %ld kB, at the end %ld kB, peak %ld kB\n", rssBefore,
-        rssAt1000, rssAfter, statusKb("VmHWM:"));
+                rssAt1000, rssAfter, statusKb("VmHWM:"));
     for (auto it = perClass.cbegin(); it != perClass.cend(); ++it)
         std::printf("  %s: %lld ms\n", qPrintable(it.key()), static_cast<long long>(it.value() / 1000000));
     std::printf("pdf: %lld bytes\n", static_cast<long long>(QFileInfo(pdf).size()));

@@ -7,7 +7,10 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QHash>
 #include <QPainterPath>
+
+#include <memory>
 
 double PixelsToMM(double pixels) { return 25.4 * pixels / Screen::PixelsPerInch(); }
 
@@ -53,22 +56,75 @@ THAlignment MirrorHAlignment(THAlignment a)
 }
 
 namespace {
-// Gives the canvas its font back however the drawing ends.
-class CanvasFontKeeper {
-public:
-    explicit CanvasFontKeeper(TCanvas& canvas) : m_canvas(canvas)
+// What DrawAlignedText needs of one face on devices of one resolution, and of the texts last
+// drawn with it. A label run draws the same few faces over and over, and mostly the same
+// texts; measuring, shaping and outlining them anew each time cost most of a print run.
+struct FaceMetrics {
+    FaceMetrics(const QFont& f, const QPaintDevice* device)
+        : font(f), metrics(f, device), metricsF(f, device), height(metrics.height()),
+          averageCharWidth(metrics.averageCharWidth()), ascent(metrics.ascent())
     {
-        m_saved.SetPixelsPerInch(canvas.Font().PixelsPerInch());
-        m_saved.Assign(canvas.Font());
     }
-    ~CanvasFontKeeper() { m_canvas.Font().Assign(m_saved); }
-    CanvasFontKeeper(const CanvasFontKeeper&) = delete;
-    CanvasFontKeeper& operator=(const CanvasFontKeeper&) = delete;
+    int width(const QString& text)
+    {
+        if (const auto it = widths.constFind(text); it != widths.constEnd())
+            return it.value();
+        if (widths.size() >= kTexts)
+            widths.clear();
+        return widths.insert(text, metrics.horizontalAdvance(text)).value();
+    }
+    qreal widthF(const QString& text)
+    {
+        if (const auto it = widthsF.constFind(text); it != widthsF.constEnd())
+            return it.value();
+        if (widthsF.size() >= kTexts)
+            widthsF.clear();
+        return widthsF.insert(text, metricsF.horizontalAdvance(text)).value();
+    }
+    // The glyph outlines with the top of the text at (0, 0).
+    QPainterPath outline(const QString& text)
+    {
+        if (const auto it = outlines.constFind(text); it != outlines.constEnd())
+            return it.value();
+        if (outlines.size() >= kTexts)
+            outlines.clear();
+        QPainterPath path;
+        path.addText(QPointF(0, ascent), font, text);
+        return outlines.insert(text, path).value();
+    }
 
-private:
-    TCanvas& m_canvas;
-    TFont m_saved;
+    static constexpr int kTexts = 64;
+    const QFont font;
+    const QFontMetrics metrics;
+    const QFontMetricsF metricsF;
+    const int height;
+    const int averageCharWidth;
+    const int ascent;
+    QHash<QString, int> widths;
+    QHash<QString, qreal> widthsF;
+    QHash<QString, QPainterPath> outlines;
 };
+
+struct FaceKey {
+    TFontFace face;
+    int dpi;
+    bool operator==(const FaceKey& o) const { return dpi == o.dpi && face == o.face; }
+};
+size_t qHash(const FaceKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.face, key.dpi); }
+
+// The entry stays valid until the next call (which may drop the cache to keep it small).
+FaceMetrics& faceMetrics(const TFontFace& face, const QPaintDevice* device)
+{
+    thread_local QHash<FaceKey, std::shared_ptr<FaceMetrics>> cache;
+    const FaceKey key{face, device ? device->logicalDpiY() : 0};
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it.value();
+    if (cache.size() >= 64)
+        cache.clear();
+    auto entry = std::make_shared<FaceMetrics>(face.toQFont(), device);
+    cache.insert(key, entry);
+    return *entry;
+}
 
 class PainterStateKeeper {
 public:
@@ -87,14 +143,18 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
                      bool shrinkToFit)
 {
     QPainter* painter = canvas.Painter();
-    CanvasFontKeeper keeper(canvas);
-    TFont& canvasFont = canvas.Font();
-    if (font)
-        canvasFont.Assign(*font);
+    // The canvas font as it would be with the given font's settings (a font of another
+    // resolution keeps its point size); the canvas font itself is left alone, which is
+    // what giving it back afterwards amounts to.
+    const TFont& canvasFont = canvas.Font();
+    TFontFace face = font ? font->face() : canvasFont.face();
+    if (font && font->PixelsPerInch() != canvasFont.PixelsPerInch())
+        face.height = -MulDiv(font->Size(), canvasFont.PixelsPerInch(), 72);
+    const TColor color = font ? font->Color() : canvasFont.Color();
 
     const TextHeightFit fit = FitTextHeight(rect, vAlign, hAlign, angle);
     if (fit.setHeight)
-        canvasFont.SetHeight(fit.height);
+        face.height = fit.height;
 
     if (!transparent && backColor != clNone && !text.isEmpty()) {
         canvas.BrushColor = backColor;
@@ -105,25 +165,25 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     }
 
     // Measured unturned, with the font of the fitted height.
-    const QFontMetrics measure(canvasFont.ToQFont(), painter->device());
-    const TextPlacement place = PlaceText(rect, vAlign, hAlign, angle, shrinkToFit, measure.horizontalAdvance(text),
-                                          measure.height(), measure.averageCharWidth());
+    const QPaintDevice* device = painter->device();
+    TextPlacement place;
+    {
+        FaceMetrics& measure = faceMetrics(face, device);
+        place = PlaceText(rect, vAlign, hAlign, angle, shrinkToFit, measure.width(text), measure.height,
+                          measure.averageCharWidth);
+    }
     if (!place.placed)
         return;
 
-    TFont drawn;
-    drawn.SetPixelsPerInch(canvasFont.PixelsPerInch());
-    drawn.Assign(canvasFont);
     if (place.setHeight)
-        drawn.SetHeight(place.height);
-    const QFont drawFont = drawn.ToQFont();
-    const QFontMetrics drawMetrics(drawFont, painter->device());
+        face.height = place.height;
+    FaceMetrics& drawn = faceMetrics(face, device);
 
     // The stretch is taken from the font actually drawn, so the text fills the length exactly
     // even where it is drawn at another height than it was measured with.
     double scaleX = 1.0;
     if (place.stretch && place.available > 0) {
-        const double natural = QFontMetricsF(drawFont, painter->device()).horizontalAdvance(text);
+        const double natural = drawn.widthF(text);
         if (natural > 0)
             scaleX = place.available / natural;
     }
@@ -136,28 +196,26 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     painter->translate(place.X, place.Y);
     painter->rotate(-90.0 * int(angle));
     painter->scale(scaleX, 1.0);
-    // (X, Y) is the top of the text; Qt draws at the baseline.
-    const QPointF baseline(0, drawMetrics.ascent());
 
     if (!outline) {
-        painter->setFont(drawFont);
-        painter->setPen(ColorToQColor(canvasFont.Color()));
-        painter->drawText(baseline, text);
+        painter->setFont(drawn.font);
+        painter->setPen(ColorToQColor(color));
+        // (X, Y) is the top of the text; Qt draws at the baseline.
+        painter->drawText(QPointF(0, drawn.ascent), text);
         return;
     }
 
-    const TColor fill = font ? font->Color() : canvasFont.Color();
     canvas.PenWidth = 1;
     canvas.PenColor = clBlack;
     canvas.PenStyle = TCanvas::psSolid;
-    canvas.BrushColor = fill;
+    canvas.BrushColor = color;
     canvas.BrushStyle = TCanvas::bsSolid;
-    QPainterPath path;
-    path.addText(baseline, drawFont, text);
-    painter->fillPath(path, ColorToQColor(fill));
+    // Filled and stroked in one go: a PDF gets the outlines once.
     QPen pen(ColorToQColor(clBlack), 1);
     pen.setCosmetic(true);
-    painter->strokePath(path, pen);
+    painter->setPen(pen);
+    painter->setBrush(ColorToQColor(color));
+    painter->drawPath(drawn.outline(text));
 }
 
 void DrawAlignedTextRotated90(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline,

@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QMutex>
 
 namespace {
 struct CharsetName {
@@ -47,18 +46,6 @@ const bool kRegistered = [] {
 // with the size, hence the search from the linear estimate.
 int CellPixelSize(const QFont& font, int height)
 {
-    static QMutex mutex;
-    static QHash<QString, int> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(font.family())
-                            .arg(font.weight())
-                            .arg(font.italic())
-                            .arg(font.fixedPitch())
-                            .arg(height);
-    QMutexLocker lock(&mutex);
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return it.value();
-
     auto cellAt = [&font](int px) {
         QFont probe = font;
         probe.setPixelSize(px);
@@ -72,8 +59,24 @@ int CellPixelSize(const QFont& font, int height)
         --px;
     while (px < height && cellAt(px + 1) <= height)
         ++px;
-    cache.insert(key, px);
     return px;
+}
+
+QFont makeQFont(const TFontFace& face)
+{
+    QFont f(face.name);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    f.setBold(face.style.testFlag(fsBold));
+    f.setItalic(face.style.testFlag(fsItalic));
+    f.setUnderline(face.style.testFlag(fsUnderline));
+    f.setStrikeOut(face.style.testFlag(fsStrikeOut));
+    if (face.pitch == fpFixed)
+        f.setFixedPitch(true);
+    if (face.height < 0)
+        f.setPixelSize(-face.height);
+    else if (face.height > 0)
+        f.setPixelSize(CellPixelSize(f, face.height));
+    return f;
 }
 } // namespace
 
@@ -190,19 +193,21 @@ void TFont::Assign(const TFont& src)
         changed();
 }
 
-QFont TFont::ToQFont() const
+size_t qHash(const TFontFace& face, size_t seed) noexcept
 {
-    QFont f(m_name);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    f.setBold(m_style.testFlag(fsBold));
-    f.setItalic(m_style.testFlag(fsItalic));
-    f.setUnderline(m_style.testFlag(fsUnderline));
-    f.setStrikeOut(m_style.testFlag(fsStrikeOut));
-    if (m_pitch == fpFixed)
-        f.setFixedPitch(true);
-    if (m_height < 0)
-        f.setPixelSize(-m_height);
-    else if (m_height > 0)
-        f.setPixelSize(CellPixelSize(f, m_height));
+    return qHashMulti(seed, face.name, face.height, int(face.style), int(face.pitch));
+}
+
+QFont TFontFace::toQFont() const
+{
+    // Labels print thousands of texts in a few faces. Fonts are not shared between threads,
+    // so each thread keeps its own; the bound keeps memory flat whatever is printed.
+    thread_local QHash<TFontFace, QFont> cache;
+    if (const auto it = cache.constFind(*this); it != cache.constEnd())
+        return it.value();
+    if (cache.size() >= 256)
+        cache.clear();
+    const QFont f = makeQFont(*this);
+    cache.insert(*this, f);
     return f;
 }

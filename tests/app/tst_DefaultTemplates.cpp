@@ -85,6 +85,7 @@ struct Designer {
         e->SetCaptionStart(start);
         e->SetCaptionLength(length);
         e->SetCaptionChar(ccUpper);
+        e->SetAutoSize(true); // "SCH" shrinks into a band
         e->SetFontSize(fontSize);
         e->SetHAlignment(taHCenter);
         e->SetVAlignment(taVCenter);
@@ -339,6 +340,9 @@ private Q_SLOTS:
                 QCOMPARE(d.panel->Name(), QStringLiteral("lp_main"));
                 QCOMPARE(d.panel->DataSource(), d.records);
                 QCOMPARE(d.panel->CTDataSource(), d.colors);
+                // Written again from the designer, as the designer stores it.
+                for (int i = 0; i < d.panel->ControlCount(); ++i)
+                    d.panel->Controls(i)->SetDesigning(true);
                 QCOMPARE(d.text(), text);
 
                 // What the layouts are made of.
