@@ -1,6 +1,7 @@
 // Builds a template database (an SQLite file) from an SQL script.
 //   mktemplatedb <script.sql> <output.tdbd>
-// Statements end with ';' at the end of a line. A token @layout(file) stands for a BLOB
+// Statements end with ';' at the end of a line. A line @include(file) stands for that file's
+// lines (the tables and colours the databases share). A token @layout(file) stands for a BLOB
 // holding that text file's content as UTF-16 little-endian code units (no byte-order mark,
 // no terminator), the form in which templates store their layouts; the file is read
 // relative to the script's folder.
@@ -32,6 +33,26 @@ static int fail(const QString& msg)
     return 1;
 }
 
+// The script's lines with every @include(file) line replaced by that file's lines.
+static bool expandIncludes(const QString& path, QStringList& out, int depth = 0)
+{
+    QFile f(path);
+    if (depth > 8 || !f.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot read %1").arg(path));
+        return false;
+    }
+    static const QRegularExpression include(QStringLiteral("^\\s*@include\\(([^)]+)\\)\\s*$"));
+    const QString dir = QFileInfo(path).absolutePath();
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const auto m = include.match(line);
+        if (!m.hasMatch())
+            out << line;
+        else if (!expandIncludes(dir + QLatin1Char('/') + m.captured(1).trimmed(), out, depth + 1))
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -39,10 +60,9 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("usage: mktemplatedb <script.sql> <output.tdbd>"));
     const QString script = QString::fromLocal8Bit(argv[1]);
     const QString output = QString::fromLocal8Bit(argv[2]);
-    QFile in(script);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1").arg(script));
-    const QString sql = QString::fromUtf8(in.readAll());
+    QStringList lines;
+    if (!expandIncludes(script, lines))
+        return 1;
     const QString baseDir = QFileInfo(script).absolutePath();
 
     const QString tmp = output + QStringLiteral(".tmp");
@@ -58,7 +78,7 @@ int main(int argc, char* argv[])
         static const QRegularExpression endOfStatement(QStringLiteral(";\\s*$"), QRegularExpression::MultilineOption);
         static const QRegularExpression layoutToken(QStringLiteral("@layout\\(([^)]+)\\)"));
         QString statement;
-        for (const QString& line : sql.split(QLatin1Char('\n'))) {
+        for (const QString& line : lines) {
             if (line.trimmed().startsWith(QLatin1String("--")) && statement.trimmed().isEmpty())
                 continue;
             statement += line + QLatin1Char('\n');
