@@ -283,8 +283,8 @@ void Tdm::MemDataBeforeOpen()
                 throw Exception(QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
                                                "\"%3\" has a name that label data files cannot store (at most %4 characters "
                                                "of the Windows-1252 code page).")
-                                    .arg(QDir::toNativeSeparators(m_db->Location()), def.Name, m_tData->TableName())
-                                    .arg(kMaxStoredNameLength));
+                                    .arg(QDir::toNativeSeparators(m_db->Location()), def.Name, m_tData->TableName(),
+                                         QString::number(kMaxStoredNameLength)));
         }
         m_MemData->CreateFieldsFromDataSet(m_tData);
     }

@@ -245,8 +245,7 @@ void TdxMemDataStreamWriter::WriteAll()
         if (name.size() > kMaxNameLength - 1 || !Win1252::canEncode(name) || name.contains(QChar(0)))
             throw Exception(QStringLiteral("The field name '%1' cannot be saved in a label data file: a name has at "
                                            "most %2 characters, all of them Windows-1252")
-                                .arg(name)
-                                .arg(kMaxNameLength - 1));
+                                .arg(name, QString::number(kMaxNameLength - 1)));
     }
     Stream->Reserve(Stream->Position() + 1024 + RecordBytes());
     WriteHeader();

@@ -207,7 +207,6 @@ void TSqlTable::Open()
     m_fields = fields;
     m_tableName = realName;
     loadRows();
-    m_filterField.clear();
     m_state = TDataSetState::dsBrowse;
     rebuildView();
     setCursor(m_view.isEmpty() ? -1 : 0);
@@ -466,7 +465,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
     case fkWideString: {
         const QString s = v.toString();
         if (f.size > 0 && s.size() > f.size)
-            throw Exception(QStringLiteral("The value for %1 is too long: at most %2 characters").arg(f.name).arg(f.size));
+            throw Exception(QStringLiteral("The value for %1 is too long: at most %2 characters").arg(f.name, QString::number(f.size)));
         return s;
     }
     case fkInteger:

@@ -806,10 +806,7 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
     auto rangeCheck = [&](qint64 n, qint64 lo, qint64 hi) {
         if (n < lo || n > hi)
             throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                                    .arg(n)
-                                    .arg(d.Name)
-                                    .arg(lo)
-                                    .arg(hi));
+                                    .arg(QString::number(n), d.Name, QString::number(lo), QString::number(hi)));
         return n;
     };
     switch (d.DataType) {

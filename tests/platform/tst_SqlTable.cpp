@@ -117,6 +117,20 @@ private Q_SLOTS:
         QCOMPARE(t.FilterValue(), QStringLiteral("x'"));
         t.ClearFilter();
         QCOMPARE(t.RecordCount(), 4);
+
+        // A filter stays set until changed: across closing and opening, and set while closed.
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("a"), true);
+        t.Close();
+        t.Open();
+        QVERIFY(t.Filtered());
+        QCOMPARE(t.FilterField(), QStringLiteral("CHAR"));
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldValue(1).toInt(), 3);
+        t.Close();
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("b"), false);
+        t.Open();
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldValue(1).toInt(), 1);
     }
     void editInsertDeleteWriteThrough()
     {
