@@ -1,17 +1,18 @@
 // Prints one Professional label of 20 elements (texts, colour texts, shapes, an image) for
 // every record into a PDF at 300 pixels per inch, A4 with 3 x 8 labels a page, through the
-// sheet print job and its print event, and reports the wall time and the memory. Argument: number of labels (default 10000). BENCH_PDF keeps
-// the PDF at that path; BENCH_BREAKDOWN=1 adds the drawing time per element class.
+// sheet print job and its print event, and reports the wall time and the memory.
+// Argument: number of labels (default 10000). BENCH_PDF keeps the PDF at that path;
+// BENCH_BREAKDOWN=1 adds the drawing time per element class.
 #include "MathUtil.h"
-#include "TBaseLabelPrint.h"
-#include "TLabelDesign.h"
 #include "Screen.h"
+#include "TBaseLabelPrint.h"
 #include "TDesignColorText.h"
 #include "TDesignImage.h"
 #include "TDesignPanel.h"
 #include "TDesignShape.h"
 #include "TDesignSpace.h"
 #include "TDesignText.h"
+#include "TLabelDesign.h"
 #include "TdxMemData.h"
 
 #include <QApplication>

@@ -106,35 +106,62 @@ struct FaceMetrics {
 };
 
 struct FaceKey {
-    TFontFace face;
+    FontFace face;
     int dpi;
     bool operator==(const FaceKey& o) const { return dpi == o.dpi && face == o.face; }
 };
 size_t qHash(const FaceKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.face, key.dpi); }
 
-// The entry stays valid until the next call (which may drop the cache to keep it small).
-FaceMetrics& faceMetrics(const TFontFace& face, const QPaintDevice* device)
+// Shared: a later call may drop the cache to keep it small.
+std::shared_ptr<FaceMetrics> faceMetrics(const FontFace& face, const QPaintDevice* device)
 {
     thread_local QHash<FaceKey, std::shared_ptr<FaceMetrics>> cache;
     const FaceKey key{face, device ? device->logicalDpiY() : 0};
     if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it.value();
+        return it.value();
     if (cache.size() >= 64)
         cache.clear();
     auto entry = std::make_shared<FaceMetrics>(face.toQFont(), device);
     cache.insert(key, entry);
-    return *entry;
+    return entry;
 }
 
-class PainterStateKeeper {
+// Clips the painter to a cell and turns it for the text; afterwards leaves it as it was,
+// without pen and brush. The PDF engine writes its graphics state out again for every change,
+// so only what was changed is given back, and a painter without clipping is not saved.
+class TextStateKeeper {
 public:
-    explicit PainterStateKeeper(QPainter* p) : m_painter(p) { m_painter->save(); }
-    ~PainterStateKeeper() { m_painter->restore(); }
-    PainterStateKeeper(const PainterStateKeeper&) = delete;
-    PainterStateKeeper& operator=(const PainterStateKeeper&) = delete;
+    TextStateKeeper(QPainter* p, const QRect& clip) : m_painter(p), m_saved(p->hasClipping())
+    {
+        if (m_saved) {
+            m_painter->save();
+            m_painter->setClipRect(clip, Qt::IntersectClip);
+        } else {
+            m_transform = m_painter->worldTransform();
+            m_painter->setClipRect(clip);
+        }
+    }
+    ~TextStateKeeper()
+    {
+        // Pen and brush first: taking the clip away writes the state out at once.
+        if (m_painter->pen().style() != Qt::NoPen)
+            m_painter->setPen(Qt::NoPen);
+        if (m_painter->brush().style() != Qt::NoBrush)
+            m_painter->setBrush(Qt::NoBrush);
+        if (m_saved) {
+            m_painter->restore();
+        } else {
+            m_painter->setWorldTransform(m_transform);
+            m_painter->setClipping(false);
+        }
+    }
+    TextStateKeeper(const TextStateKeeper&) = delete;
+    TextStateKeeper& operator=(const TextStateKeeper&) = delete;
 
 private:
     QPainter* m_painter;
+    bool m_saved;
+    QTransform m_transform;
 };
 } // namespace
 
@@ -147,7 +174,7 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     // resolution keeps its point size); the canvas font itself is left alone, which is
     // what giving it back afterwards amounts to.
     const TFont& canvasFont = canvas.Font();
-    TFontFace face = font ? font->face() : canvasFont.face();
+    FontFace face = font ? font->face() : canvasFont.face();
     if (font && font->PixelsPerInch() != canvasFont.PixelsPerInch())
         face.height = -MulDiv(font->Size(), canvasFont.PixelsPerInch(), 72);
     const TColor color = font ? font->Color() : canvasFont.Color();
@@ -166,18 +193,16 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
 
     // Measured unturned, with the font of the fitted height.
     const QPaintDevice* device = painter->device();
-    TextPlacement place;
-    {
-        FaceMetrics& measure = faceMetrics(face, device);
-        place = PlaceText(rect, vAlign, hAlign, angle, shrinkToFit, measure.width(text), measure.height,
-                          measure.averageCharWidth);
-    }
+    const auto measure = faceMetrics(face, device);
+    const TextPlacement place = PlaceText(rect, vAlign, hAlign, angle, shrinkToFit, measure->width(text),
+                                          measure->height, measure->averageCharWidth);
     if (!place.placed)
         return;
 
     if (place.setHeight)
         face.height = place.height;
-    FaceMetrics& drawn = faceMetrics(face, device);
+    const auto drawnMetrics = place.setHeight ? faceMetrics(face, device) : measure;
+    FaceMetrics& drawn = *drawnMetrics;
 
     // The stretch is taken from the font actually drawn, so the text fills the length exactly
     // even where it is drawn at another height than it was measured with.
@@ -188,11 +213,7 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
             scaleX = place.available / natural;
     }
 
-    PainterStateKeeper state(painter);
-    if (painter->hasClipping())
-        painter->setClipRect(rect.toQRect(), Qt::IntersectClip);
-    else
-        painter->setClipRect(rect.toQRect());
+    const TextStateKeeper state(painter, rect.toQRect());
     painter->translate(place.X, place.Y);
     painter->rotate(-90.0 * int(angle));
     painter->scale(scaleX, 1.0);

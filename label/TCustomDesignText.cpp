@@ -137,26 +137,31 @@ QString TCustomDesignText::GetDisplayText()
 
 QString TCustomDesignText::ExtractCaptionPart(const QString& text) const
 {
-    QStringList tokens;
-    auto it = tokenExpression(m_captionTrans).globalMatch(text);
-    while (it.hasNext()) {
-        const QString token = it.next().captured(0);
-        if (m_captionPos == soLeft)
-            tokens.append(token);
-        else
-            tokens.prepend(token);
+    // The colour texts of one label usually cut the same text, one token each: the tokens of
+    // the text last cut are kept.
+    struct Tokens {
+        QString text;
+        bool spelled = false;
+        QStringList list; // in text order
+    };
+    thread_local Tokens last; // an empty text has no tokens
+    if (last.spelled != m_captionTrans || last.text != text) {
+        QStringList list;
+        auto it = tokenExpression(m_captionTrans).globalMatch(text);
+        while (it.hasNext())
+            list.append(it.next().captured(0));
+        last = {text, m_captionTrans, list};
     }
+    const QStringList& tokens = last.list;
+    // Counted from the side CaptionPos names; the result keeps the text order.
+    const qint64 n = tokens.size();
     const qint64 s = qint64(m_captionStart) - 1;
-    const qint64 e = s + m_captionLength - 1;
-    if (s < 0 || s >= tokens.size())
+    const qint64 e = qMin<qint64>(s + m_captionLength - 1, n - 1);
+    if (s < 0 || s >= n)
         return QString();
     QString result;
-    for (qint64 i = s; i <= e && i < tokens.size(); ++i) {
-        if (m_captionPos == soLeft)
-            result.append(tokens.at(i));
-        else
-            result.prepend(tokens.at(i));
-    }
+    for (qint64 i = s; i <= e; ++i)
+        result.append(tokens.at(m_captionPos == soLeft ? i : n - 1 - e + (i - s)));
     return result;
 }
 

@@ -42,17 +42,23 @@ QString TDesignColorText::LookupColorChar(QString text, int l, bool caseInsensit
     if (!table)
         return text;
     const QString key = QStringLiteral("CHAR");
+    QString filtered;
     for (int k = l - 1; k >= 0; --k) {
-        table->SetFilter(key, text, caseInsensitive);
-        if (table->RecordCount() > 0) {
-            table->First();
-            Font()->SetColor(
-                TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("FontColor"))).toLongLong())));
-            Font()->SetName(table->FieldText(table->FieldByName(QStringLiteral("FontName"))));
-            SetBackColor(
-                TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("BackColor"))).toLongLong())));
-            SetFontOutline(table->FieldValue(table->FieldByName(QStringLiteral("FontOutline"))).toBool());
-            return table->FieldText(table->FieldByName(key));
+        // A text shorter than a candidate's length is the same candidate again: the table
+        // holds that filter already and has no row for it.
+        if (k == l - 1 || text != filtered) {
+            table->SetFilter(key, text, caseInsensitive);
+            filtered = text;
+            if (table->RecordCount() > 0) {
+                table->First();
+                Font()->SetColor(TColor(
+                    int32_t(table->FieldValue(table->FieldByName(QStringLiteral("FontColor"))).toLongLong())));
+                Font()->SetName(table->FieldText(table->FieldByName(QStringLiteral("FontName"))));
+                SetBackColor(
+                    TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("BackColor"))).toLongLong())));
+                SetFontOutline(table->FieldValue(table->FieldByName(QStringLiteral("FontOutline"))).toBool());
+                return table->FieldText(table->FieldByName(key));
+            }
         }
         text = text.left(k);
     }

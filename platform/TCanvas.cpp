@@ -29,10 +29,67 @@ QBrush TCanvas::QtBrush() const
     return QBrush(ColorToQColor(BrushColor));
 }
 
+// The operations set on the painter only what they draw with and leave it without pen and
+// brush: a printer's PDF engine writes its whole graphics state out again for every change
+// (and for every save and restore), and an idle pen or brush would be written with it. The
+// antialiasing hint is given back, since whoever drew before may rely on it.
+namespace {
+void usePen(QPainter* p, const QPen& pen)
+{
+    if (p->pen() != pen)
+        p->setPen(pen);
+}
+
+void useBrush(QPainter* p, const QBrush& brush)
+{
+    if (p->brush() != brush)
+        p->setBrush(brush);
+}
+
+// Leaves the painter without pen and brush at the end of the scope.
+class Idle {
+public:
+    explicit Idle(QPainter* p) : m_painter(p) {}
+    ~Idle()
+    {
+        usePen(m_painter, Qt::NoPen);
+        useBrush(m_painter, Qt::NoBrush);
+    }
+    Idle(const Idle&) = delete;
+    Idle& operator=(const Idle&) = delete;
+
+private:
+    QPainter* m_painter;
+};
+
+// Sets the antialiasing hint for the lifetime of the scope.
+class Antialiasing {
+public:
+    Antialiasing(QPainter* p, bool on) : m_painter(p), m_before(p->testRenderHint(QPainter::Antialiasing))
+    {
+        if (m_before != on)
+            m_painter->setRenderHint(QPainter::Antialiasing, on);
+    }
+    ~Antialiasing()
+    {
+        if (m_painter->testRenderHint(QPainter::Antialiasing) != m_before)
+            m_painter->setRenderHint(QPainter::Antialiasing, m_before);
+    }
+    Antialiasing(const Antialiasing&) = delete;
+    Antialiasing& operator=(const Antialiasing&) = delete;
+
+private:
+    QPainter* m_painter;
+    bool m_before;
+};
+} // namespace
+
 void TCanvas::FillRect(const TRect& r)
 {
     if (BrushStyle == bsClear || BrushColor == clNone || r.IsEmpty())
         return;
+    // Without a pen the painter's fill does not switch pens back and forth.
+    usePen(m_painter, Qt::NoPen);
     m_painter->fillRect(r.toQRect(), ColorToQColor(BrushColor));
 }
 
@@ -41,6 +98,7 @@ void TCanvas::FrameRect(const TRect& r, TColor color)
     if (r.IsEmpty())
         return;
     const QColor c = ColorToQColor(color);
+    usePen(m_painter, Qt::NoPen);
     m_painter->fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
     m_painter->fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
     m_painter->fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
@@ -57,8 +115,8 @@ void TCanvas::LineTo(int x, int y)
 {
     if (PenStyle != psClear && (x != m_penX || y != m_penY)) {
         const QPen pen = QtPen();
-        m_painter->save();
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        const Idle idle(m_painter);
+        const Antialiasing aa(m_painter, false);
         if (PenWidth <= 1 && PenStyle == psSolid) {
             // Pixel-exact Bresenham-like line that leaves out the end point.
             const int dx = x - m_penX, dy = y - m_penY;
@@ -66,18 +124,18 @@ void TCanvas::LineTo(int x, int y)
             if (dx == 0 || dy == 0) {
                 const QRect line = dx == 0 ? QRect(m_penX, qMin(m_penY, y + (dy < 0 ? 1 : 0)), 1, qAbs(dy))
                                            : QRect(qMin(m_penX, x + (dx < 0 ? 1 : 0)), m_penY, qAbs(dx), 1);
+                usePen(m_painter, Qt::NoPen);
                 m_painter->fillRect(line, pen.color());
             } else {
-                m_painter->setPen(pen);
+                usePen(m_painter, pen);
                 QPointF a(m_penX + 0.5, m_penY + 0.5);
                 QPointF b(m_penX + 0.5 + dx * double(steps - 1) / steps, m_penY + 0.5 + dy * double(steps - 1) / steps);
                 m_painter->drawLine(a, b);
             }
         } else {
-            m_painter->setPen(pen);
+            usePen(m_painter, pen);
             m_painter->drawLine(QPointF(m_penX + 0.5, m_penY + 0.5), QPointF(x + 0.5, y + 0.5));
         }
-        m_painter->restore();
     }
     m_penX = x;
     m_penY = y;
@@ -89,15 +147,13 @@ void TCanvas::Rectangle(const TRect& r)
         return;
     FillRect(r);
     if (PenStyle != psClear) {
-        m_painter->save();
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
-        QPen pen = QtPen();
-        m_painter->setPen(pen);
-        m_painter->setBrush(Qt::NoBrush);
+        const Idle idle(m_painter);
+        const Antialiasing aa(m_painter, false);
+        usePen(m_painter, QtPen());
+        useBrush(m_painter, Qt::NoBrush);
         const int w = PenWidth < 1 ? 1 : PenWidth;
         const double h = w / 2.0;
         m_painter->drawRect(QRectF(r.Left + h, r.Top + h, r.Width() - w, r.Height() - w));
-        m_painter->restore();
     }
 }
 
@@ -105,24 +161,22 @@ void TCanvas::Ellipse(const TRect& r)
 {
     if (r.IsEmpty())
         return;
-    m_painter->save();
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
-    m_painter->setPen(QtPen());
-    m_painter->setBrush(QtBrush());
+    const Idle idle(m_painter);
+    const Antialiasing aa(m_painter, true);
+    usePen(m_painter, QtPen());
+    useBrush(m_painter, QtBrush());
     const double h = (PenStyle == psClear ? 0 : (PenWidth < 1 ? 1 : PenWidth)) / 2.0;
     m_painter->drawEllipse(QRectF(r.Left + h, r.Top + h, r.Width() - 2 * h, r.Height() - 2 * h));
-    m_painter->restore();
 }
 
 void TCanvas::RoundRect(const TRect& r, int cw, int ch)
 {
     if (r.IsEmpty())
         return;
-    m_painter->save();
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
-    m_painter->setPen(QtPen());
-    m_painter->setBrush(QtBrush());
+    const Idle idle(m_painter);
+    const Antialiasing aa(m_painter, true);
+    usePen(m_painter, QtPen());
+    useBrush(m_painter, QtBrush());
     const double h = (PenStyle == psClear ? 0 : (PenWidth < 1 ? 1 : PenWidth)) / 2.0;
     m_painter->drawRoundedRect(QRectF(r.Left + h, r.Top + h, r.Width() - 2 * h, r.Height() - 2 * h), cw / 2.0, ch / 2.0);
-    m_painter->restore();
 }

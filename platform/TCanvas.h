@@ -7,7 +7,8 @@
 
 // The drawing surface the label code draws on: a QPainter with the original platform's
 // font, brush and pen state. The font's PixelsPerInch is the device's resolution, so a font
-// assigned from another resolution keeps its point size.
+// assigned from another resolution keeps its point size. The drawing operations leave the
+// painter without pen and brush and with the antialiasing hint they found.
 class TCanvas {
 public:
     enum TBrushStyle { bsSolid, bsClear };

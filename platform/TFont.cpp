@@ -62,7 +62,7 @@ int CellPixelSize(const QFont& font, int height)
     return px;
 }
 
-QFont makeQFont(const TFontFace& face)
+QFont makeQFont(const FontFace& face)
 {
     QFont f(face.name);
     f.setStyleStrategy(QFont::PreferAntialias);
@@ -193,16 +193,16 @@ void TFont::Assign(const TFont& src)
         changed();
 }
 
-size_t qHash(const TFontFace& face, size_t seed) noexcept
+size_t qHash(const FontFace& face, size_t seed) noexcept
 {
     return qHashMulti(seed, face.name, face.height, int(face.style), int(face.pitch));
 }
 
-QFont TFontFace::toQFont() const
+QFont FontFace::toQFont() const
 {
     // Labels print thousands of texts in a few faces. Fonts are not shared between threads,
     // so each thread keeps its own; the bound keeps memory flat whatever is printed.
-    thread_local QHash<TFontFace, QFont> cache;
+    thread_local QHash<FontFace, QFont> cache;
     if (const auto it = cache.constFind(*this); it != cache.constEnd())
         return it.value();
     if (cache.size() >= 256)

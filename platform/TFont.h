@@ -34,21 +34,21 @@ bool CharsetToIdent(int charset, QString& ident);
 bool IdentToCharset(const QString& ident, int& charset);
 
 // What decides the face and the size a font draws with; the key of the drawing caches.
-struct TFontFace {
+struct FontFace {
     QString name;
     int height = 0;
     TFontStyles style;
     TFontPitch pitch = fpDefault;
 
-    bool operator==(const TFontFace& o) const
+    bool operator==(const FontFace& o) const
     {
         return height == o.height && style == o.style && pitch == o.pitch && name == o.name;
     }
-    bool operator!=(const TFontFace& o) const { return !(*this == o); }
+    bool operator!=(const FontFace& o) const { return !(*this == o); }
     // The font to draw with; computed once per face and thread.
     QFont toQFont() const;
 };
-size_t qHash(const TFontFace& face, size_t seed = 0) noexcept;
+size_t qHash(const FontFace& face, size_t seed = 0) noexcept;
 
 // A font value as the original platform has it. Height < 0 is the em height in pixels (the
 // character height without internal leading), Height > 0 the cell height (ascent + descent).
@@ -99,7 +99,7 @@ public:
 
     // The font to draw with on a device of this font's resolution.
     QFont ToQFont() const { return face().toQFont(); }
-    TFontFace face() const { return {m_name, m_height, m_style, m_pitch}; }
+    FontFace face() const { return {m_name, m_height, m_style, m_pitch}; }
 
 Q_SIGNALS:
     void Changed();
