@@ -1,6 +1,8 @@
 #include "TCanvas.h"
 #include "MathUtil.h"
 
+#include <QPaintDevice>
+
 TCanvas::TCanvas(QPainter* painter, int pixelsPerInch) : m_painter(painter), m_ppi(pixelsPerInch > 0 ? pixelsPerInch : 96)
 {
     m_font.SetPixelsPerInch(m_ppi);
@@ -111,6 +113,12 @@ void TCanvas::MoveTo(int x, int y)
     m_penY = y;
 }
 
+static bool isRaster(const QPainter* p)
+{
+    const int t = p->device() ? p->device()->devType() : 0;
+    return t == QInternal::Image || t == QInternal::Pixmap || t == QInternal::Widget;
+}
+
 void TCanvas::LineTo(int x, int y)
 {
     if (PenStyle != psClear && (x != m_penX || y != m_penY)) {
@@ -126,6 +134,26 @@ void TCanvas::LineTo(int x, int y)
                                            : QRect(qMin(m_penX, x + (dx < 0 ? 1 : 0)), m_penY, qAbs(dx), 1);
                 usePen(m_painter, Qt::NoPen);
                 m_painter->fillRect(line, pen.color());
+            } else if (isRaster(m_painter)) {
+                // Raster targets get the exact pixels (Bresenham, end point left out); a printer
+                // or PDF gets one vector line instead of a run of dots.
+                usePen(m_painter, Qt::NoPen);
+                const QColor c = pen.color();
+                const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+                const int adx = qAbs(dx), ady = qAbs(dy);
+                int px = m_penX, py = m_penY, err = adx - ady;
+                for (int i = 0; i < steps; ++i) {
+                    m_painter->fillRect(QRect(px, py, 1, 1), c);
+                    const int e2 = 2 * err;
+                    if (e2 > -ady) {
+                        err -= ady;
+                        px += sx;
+                    }
+                    if (e2 < adx) {
+                        err += adx;
+                        py += sy;
+                    }
+                }
             } else {
                 usePen(m_painter, pen);
                 QPointF a(m_penX + 0.5, m_penY + 0.5);
