@@ -363,7 +363,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<bool>("autoLoad");
         QTest::newRow("no parameter") << "" << false;
-        QTest::newRow("existing file") << "spec.txt" << true;
+        QTest::newRow("existing file") << "import.ini" << true;
         QTest::newRow("missing file") << "nothing.txt" << false;
         QTest::newRow("folder") << "folder" << false;
         QTest::newRow("switch") << "-D" << false;
@@ -373,9 +373,9 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(bool, autoLoad);
         Fixture f;
-        QFile spec(f.dir + QStringLiteral("/spec.txt"));
-        QVERIFY(spec.open(QIODevice::WriteOnly));
-        spec.close();
+        QFile importFile(f.dir + QStringLiteral("/import.ini"));
+        QVERIFY(importFile.open(QIODevice::WriteOnly));
+        importFile.close();
         QDir(f.dir).mkdir(QStringLiteral("folder"));
         const QString old = QDir::currentPath();
         QDir::setCurrent(f.dir);
