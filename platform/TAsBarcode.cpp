@@ -325,65 +325,41 @@ void TAsBarcode::changed()
 
 void TAsBarcode::SetTyp(TBarcodeType typ)
 {
-    if (typ == m_typ)
-        return;
-    m_typ = typ;
-    m_valid = false;
-    changed();
+    assign(m_typ, typ, true);
 }
 
 void TAsBarcode::SetChecksum(bool checksum)
 {
-    if (checksum == m_checksum)
-        return;
-    m_checksum = checksum;
-    m_valid = false;
-    changed();
+    assign(m_checksum, checksum, true);
 }
 
 void TAsBarcode::SetRatio(double ratio)
 {
     if (!std::isfinite(ratio))
         fail(QStringLiteral("Invalid barcode ratio"));
-    if (ratio == m_ratio)
-        return;
-    m_ratio = ratio;
-    changed();
+    assign(m_ratio, ratio, false);
 }
 
 void TAsBarcode::SetShowText(TBarcodeOption option)
 {
-    if (option == m_showText)
-        return;
-    m_showText = option;
-    changed();
+    assign(m_showText, option, false);
 }
 
 void TAsBarcode::SetText(const QString& text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    m_valid = false;
-    changed();
+    assign(m_text, text, true);
 }
 
 void TAsBarcode::SetHeight(int height)
 {
-    if (height == m_height)
-        return;
-    m_height = height;
-    changed();
+    assign(m_height, height, false);
 }
 
 void TAsBarcode::SetModul(int modul)
 {
     if (modul < 1)
         fail(QStringLiteral("Invalid barcode module width %1").arg(modul));
-    if (modul == m_modul)
-        return;
-    m_modul = modul;
-    changed();
+    assign(m_modul, modul, false);
 }
 
 void TAsBarcode::SetAngle(int degrees)
@@ -391,10 +367,7 @@ void TAsBarcode::SetAngle(int degrees)
     const int a = ((degrees % 360) + 360) % 360;
     if (a % 90 != 0)
         fail(QStringLiteral("Invalid barcode angle %1").arg(degrees));
-    if (a == m_angle)
-        return;
-    m_angle = a;
-    changed();
+    assign(m_angle, a, false);
 }
 
 void TAsBarcode::correctRatio()

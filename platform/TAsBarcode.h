@@ -137,6 +137,17 @@ private:
     void correctRatio();
     int elementWidth(QChar element) const;
     void changed();
+    // Stores a setting that differs and notifies; a setting the pattern depends on drops it.
+    template <class T>
+    void assign(T& field, const T& value, bool patternChanges)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (patternChanges)
+            m_valid = false;
+        changed();
+    }
 
     TBarcodeType m_typ = bcCode39;
     bool m_checksum = false;

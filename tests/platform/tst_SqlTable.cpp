@@ -42,6 +42,20 @@ QString sampleDb()
                    QStringLiteral("CREATE TABLE templates (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50), "
                                   "\"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB)")});
 }
+
+// A connected database with one of its tables open.
+struct OpenTable {
+    TSqlDatabase db;
+    TSqlTable t;
+    OpenTable(const QString& path, const QString& table)
+    {
+        db.SetLocation(path);
+        db.Connect();
+        t.SetDatabase(&db);
+        t.SetTableName(table);
+        t.Open();
+    }
+};
 } // namespace
 
 class SqlTable : public QObject {
@@ -80,13 +94,8 @@ private Q_SLOTS:
     }
     void fieldsAndStoredOrder()
     {
-        TSqlDatabase db;
-        db.SetLocation(sampleDb());
-        db.Connect();
-        TSqlTable t;
-        t.SetDatabase(&db);
-        t.SetTableName(QStringLiteral("COLORTABLE"));
-        t.Open();
+        OpenTable o(sampleDb(), QStringLiteral("COLORTABLE"));
+        TSqlTable& t = o.t;
         QCOMPARE(t.FieldCount(), 7);
         QCOMPARE(t.FieldSize(t.FieldByName(QStringLiteral("char"))), 3);
         QCOMPARE(t.Fields().at(t.FieldByName(QStringLiteral("FontOutline"))).kind, TSqlTable::fkBoolean);
@@ -98,13 +107,8 @@ private Q_SLOTS:
     }
     void filterWithAndWithoutCase()
     {
-        TSqlDatabase db;
-        db.SetLocation(sampleDb());
-        db.Connect();
-        TSqlTable t;
-        t.SetDatabase(&db);
-        t.SetTableName(QStringLiteral("colortable"));
-        t.Open();
+        OpenTable o(sampleDb(), QStringLiteral("colortable"));
+        TSqlTable& t = o.t;
         t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("ä"), false);
         QCOMPARE(t.RecordCount(), 1);
         QCOMPARE(t.FieldValue(1).toInt(), 2);
@@ -135,13 +139,8 @@ private Q_SLOTS:
     void editInsertDeleteWriteThrough()
     {
         const QString path = sampleDb();
-        TSqlDatabase db;
-        db.SetLocation(path);
-        db.Connect();
-        TSqlTable t;
-        t.SetDatabase(&db);
-        t.SetTableName(QStringLiteral("templates"));
-        t.Open();
+        OpenTable o(path, QStringLiteral("templates"));
+        TSqlTable& t = o.t;
         int posts = 0;
         t.AfterPost = [&] { ++posts; };
         for (const char* name : {"one", "two", "three"}) {
@@ -173,13 +172,9 @@ private Q_SLOTS:
     }
     void refreshKeepsTheCurrentRecord()
     {
-        TSqlDatabase db;
-        db.SetLocation(sampleDb());
-        db.Connect();
-        TSqlTable t;
-        t.SetDatabase(&db);
-        t.SetTableName(QStringLiteral("colortable"));
-        t.Open();
+        OpenTable o(sampleDb(), QStringLiteral("colortable"));
+        TSqlDatabase& db = o.db;
+        TSqlTable& t = o.t;
         t.MoveBy(2);
         QSqlQuery q(db.Connection());
         QVERIFY(q.exec(QStringLiteral("DELETE FROM colortable WHERE FontColor = 1")));
