@@ -1,18 +1,18 @@
 #include "Tdm.h"
 
-#include "Exceptions.h"
-#include "IniFile.h"
-#include "MemDataFile.h"
-#include "SqlDatabase.h"
-#include "SqlTable.h"
+#include "base/Exceptions.h"
+#include "base/IniFile.h"
+#include "datafile/MemDataFile.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
 #include "SystemHelpers.h"
 #include "TAutoCompleteItem.h"
-#include "TFont.h"
+#include "graphics/TFont.h"
 #include "Tdm_language.h"
-#include "TdxMemData.h"
-#include "TsiLangLinked.h"
-#include "UiService.h"
-#include "Win1252.h"
+#include "data/TdxMemData.h"
+#include "widgets/TsiLangLinked.h"
+#include "widgets/UiService.h"
+#include "base/Win1252.h"
 
 #include <QCompleter>
 #include <QCoreApplication>

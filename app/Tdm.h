@@ -1,8 +1,8 @@
 #pragma once
-#include "Component.h"
+#include "component/Component.h"
 #include "MainMessages.h"
 #include "PrinterOffsets.h"
-#include "TColor.h"
+#include "graphics/TColor.h"
 
 #include <QString>
 #include <QStringList>

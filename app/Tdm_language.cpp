@@ -1,8 +1,8 @@
 #include "Tdm_language.h"
 
 #include "Tdm.h"
-#include "TsiLangLinked.h"
-#include "Win1252.h"
+#include "widgets/TsiLangLinked.h"
+#include "base/Win1252.h"
 
 #include <QAbstractButton>
 #include <QAction>

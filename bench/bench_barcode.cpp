@@ -1,10 +1,10 @@
 // Draws a Code 128 element 10,000 times into a PDF at 300 pixels per inch, as printing a
 // Professional layout does: one label surface at the print zoom, labels laid out on A4 pages.
 // Usage: bench_barcode [output.pdf]   (default: a temporary file)
-#include "MathUtil.h"
-#include "Screen.h"
-#include "TDesignBarcode.h"
-#include "TDesignPanel.h"
+#include "base/MathUtil.h"
+#include "base/Screen.h"
+#include "design/TDesignBarcode.h"
+#include "design/TDesignPanel.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

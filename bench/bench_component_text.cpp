@@ -1,9 +1,9 @@
 // Writes and reads back a layout of 500 elements as component text and prints wall times.
-#include "Component.h"
-#include "ComponentStream.h"
-#include "ComponentTextParser.h"
-#include "TColor.h"
-#include "TFont.h"
+#include "component/Component.h"
+#include "component/ComponentStream.h"
+#include "component/ComponentTextParser.h"
+#include "graphics/TColor.h"
+#include "graphics/TFont.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

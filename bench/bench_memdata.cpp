@@ -1,8 +1,8 @@
 // Saves and loads 100,000 label records of six fields (five strings of up to 40 characters
 // and an integer). Goals: save and load each under 150 ms; the load's peak memory above what
 // the process held before it under four times the file size.
-#include "MemDataFile.h"
-#include "TdxMemData.h"
+#include "datafile/MemDataFile.h"
+#include "data/TdxMemData.h"
 
 #include <QElapsedTimer>
 #include <QFile>

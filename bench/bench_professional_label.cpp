@@ -3,17 +3,17 @@
 // sheet print job and its print event, and reports the wall time and the memory.
 // Argument: number of labels (default 10000). BENCH_PDF keeps the PDF at that path;
 // BENCH_BREAKDOWN=1 adds the drawing time per element class.
-#include "MathUtil.h"
-#include "Screen.h"
+#include "base/MathUtil.h"
+#include "base/Screen.h"
 #include "TBaseLabelPrint.h"
-#include "TDesignColorText.h"
-#include "TDesignImage.h"
-#include "TDesignPanel.h"
-#include "TDesignShape.h"
-#include "TDesignSpace.h"
-#include "TDesignText.h"
-#include "TLabelDesign.h"
-#include "TdxMemData.h"
+#include "design/TDesignColorText.h"
+#include "design/TDesignImage.h"
+#include "design/TDesignPanel.h"
+#include "design/TDesignShape.h"
+#include "design/TDesignSpace.h"
+#include "design/TDesignText.h"
+#include "standard/TLabelDesign.h"
+#include "data/TdxMemData.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Prints default labels (A4, 3 x 8, one per record) into a PDF at 300 pixels per inch and
 // reports the wall time and the peak memory. Argument: number of labels (default 10000).
 #include "TBaseLabelPrint.h"
-#include "TdxMemData.h"
+#include "data/TdxMemData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

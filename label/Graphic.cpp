@@ -1,7 +1,7 @@
 #include "Graphic.h"
 
-#include "MathUtil.h"
-#include "Screen.h"
+#include "base/MathUtil.h"
+#include "base/Screen.h"
 #include "TextPlacement.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #pragma once
-#include "TCanvas.h"
-#include "TColor.h"
-#include "TFont.h"
-#include "TRect.h"
+#include "graphics/TCanvas.h"
+#include "graphics/TColor.h"
+#include "graphics/TFont.h"
+#include "graphics/TRect.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +19,22 @@ Q_ENUM_NS(THAlignment)
 enum TVAlignment { taVAuto, taTop, taBottom, taVCenter };
 Q_ENUM_NS(TVAlignment)
 } // namespace Graphic
-using namespace Graphic;
+// The enumerations and their values are used unqualified throughout.
+using Graphic::TAngle;
+using Graphic::ta0;
+using Graphic::ta90;
+using Graphic::ta180;
+using Graphic::ta270;
+using Graphic::THAlignment;
+using Graphic::taHAuto;
+using Graphic::taLeft;
+using Graphic::taRight;
+using Graphic::taHCenter;
+using Graphic::TVAlignment;
+using Graphic::taVAuto;
+using Graphic::taTop;
+using Graphic::taBottom;
+using Graphic::taVCenter;
 
 // Screen pixels <-> millimetres at the screen's pixels per inch; not rounded.
 double PixelsToMM(double pixels);

@@ -19,7 +19,19 @@ Q_FLAG_NS(TPDesignerStyles)
 } // namespace LabelTypes
 Q_DECLARE_OPERATORS_FOR_FLAGS(LabelTypes::TPControlStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(LabelTypes::TPDesignerStyles)
-using namespace LabelTypes;
+// The enumerations and their values are used unqualified throughout.
+using LabelTypes::TPrintOrientation;
+using LabelTypes::poLeft2Right;
+using LabelTypes::poTop2Bottom;
+using LabelTypes::TPControlStyle;
+using LabelTypes::fsView;
+using LabelTypes::fsPrint;
+using LabelTypes::TPDesignerStyle;
+using LabelTypes::fsMiddle;
+using LabelTypes::fsLeftSign;
+using LabelTypes::fsRightSign;
+using LabelTypes::TPControlStyles;
+using LabelTypes::TPDesignerStyles;
 
 // Anything a layout can tell to refresh.
 class ILabelDesign {

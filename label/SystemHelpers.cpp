@@ -1,8 +1,8 @@
 #include "SystemHelpers.h"
 
-#include "Exceptions.h"
-#include "UiService.h"
-#include "Version.h"
+#include "base/Exceptions.h"
+#include "widgets/UiService.h"
+#include "base/Version.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ComponentStream.h"
+#include "component/ComponentStream.h"
 
 #include <QString>
 

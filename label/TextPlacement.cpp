@@ -1,6 +1,6 @@
 #include "TextPlacement.h"
 
-#include "MathUtil.h"
+#include "base/MathUtil.h"
 
 namespace {
 bool Upright(TAngle a) { return a == ta0 || a == ta180; }

@@ -1,6 +1,6 @@
 #pragma once
 #include "Graphic.h"
-#include "TRect.h"
+#include "graphics/TRect.h"
 
 // The arithmetic of DrawAlignedText, apart from any device: which font height the Auto
 // alignment across the text sets, and where the text goes for given text metrics.

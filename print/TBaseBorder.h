@@ -1,5 +1,5 @@
 #pragma once
-#include "Component.h"
+#include "component/Component.h"
 
 class TBaseLabelPrint;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "TDataLink.h"
+#include "data/TDataLink.h"
 
 class TBaseLabelPrint;
 

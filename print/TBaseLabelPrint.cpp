@@ -1,7 +1,7 @@
 #include "TBaseLabelPrint.h"
 
 #include "Graphic.h"
-#include "MathUtil.h"
+#include "base/MathUtil.h"
 
 #include <QLocale>
 #include <limits>

@@ -1,9 +1,9 @@
 #pragma once
 #include "Interfaces.h"
 #include "TBaseLabelDataLink.h"
-#include "TCustomPrintJob.h"
-#include "TLabelDesign.h"
-#include "TPControlList.h"
+#include "printing/TCustomPrintJob.h"
+#include "standard/TLabelDesign.h"
+#include "standard/TPControlList.h"
 #include "TPLabel.h"
 #include "TPageBorder.h"
 
@@ -17,7 +17,10 @@ Q_NAMESPACE
 enum TPrintOption { poPrintData, poPrintLayout };
 Q_ENUM_NS(TPrintOption)
 } // namespace LabelPrintTypes
-using namespace LabelPrintTypes;
+// The enumerations and their values are used unqualified throughout.
+using LabelPrintTypes::TPrintOption;
+using LabelPrintTypes::poPrintData;
+using LabelPrintTypes::poPrintLayout;
 
 class TBaseLabelPrint;
 

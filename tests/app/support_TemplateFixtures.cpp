@@ -1,9 +1,10 @@
+#include "ScriptedUi.h"
 #include "support_TemplateFixtures.h"
 
 #include "TestSupport.h"
 
-#include "ErrorGuard.h"
-#include "TdxMemData.h"
+#include "widgets/ErrorGuard.h"
+#include "data/TdxMemData.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #pragma once
 #include "MainMessages.h"
 #include "Tdm.h"
-#include "UiService.h"
+#include "ScriptedUi.h"
 
 #include <QStringList>
 

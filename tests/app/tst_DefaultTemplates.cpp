@@ -2,17 +2,17 @@
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
-#include "ComponentStream.h"
-#include "SqlDatabase.h"
-#include "SqlTable.h"
+#include "component/ComponentStream.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
 #include "SystemHelpers.h"
-#include "TDesignBarcode.h"
-#include "TDesignColorText.h"
-#include "TDesignPanel.h"
-#include "TDesignShape.h"
-#include "TDesignText.h"
-#include "TLabelDesign.h"
-#include "TdxMemData.h"
+#include "design/TDesignBarcode.h"
+#include "design/TDesignColorText.h"
+#include "design/TDesignPanel.h"
+#include "design/TDesignShape.h"
+#include "design/TDesignText.h"
+#include "standard/TLabelDesign.h"
+#include "data/TdxMemData.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
-#include "ErrorGuard.h"
-#include "Exceptions.h"
-#include "MemDataFile.h"
-#include "SqlDatabase.h"
+#include "widgets/ErrorGuard.h"
+#include "base/Exceptions.h"
+#include "datafile/MemDataFile.h"
+#include "sql/SqlDatabase.h"
 #include "Tdm_language.h"
-#include "TdxMemData.h"
+#include "data/TdxMemData.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "PrinterOffsets.h"
 #include "Tdm.h"
 #include "Tdm_language.h"
-#include "TsiLangLinked.h"
+#include "widgets/TsiLangLinked.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "Exceptions.h"
+#include "base/Exceptions.h"
 #include "PrinterOffsets.h"
 #include "Tdm.h"
-#include "UiService.h"
+#include "ScriptedUi.h"
 
 #include <QCoreApplication>
 #include <QDir>

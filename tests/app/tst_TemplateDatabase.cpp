@@ -2,13 +2,13 @@
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
-#include "ErrorGuard.h"
-#include "Exceptions.h"
-#include "SqlDatabase.h"
-#include "SqlTable.h"
+#include "widgets/ErrorGuard.h"
+#include "base/Exceptions.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
 #include "TAutoCompleteItem.h"
-#include "TFont.h"
-#include "TdxMemData.h"
+#include "graphics/TFont.h"
+#include "data/TdxMemData.h"
 
 #include <QCompleter>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "Screen.h"
+#include "base/Screen.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Loads arbitrary bytes as a label data file. Whatever part of it loads must save and load
 // again to the same bytes.
-#include "Exceptions.h"
-#include "MemDataFile.h"
-#include "MemoryStream.h"
-#include "TdxMemData.h"
+#include "base/Exceptions.h"
+#include "datafile/MemDataFile.h"
+#include "datafile/MemoryStream.h"
+#include "data/TdxMemData.h"
 
 #include <cstdio>
 #include <cstdlib>

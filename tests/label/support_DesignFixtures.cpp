@@ -1,6 +1,6 @@
 #include "support_DesignFixtures.h"
 
-#include "TDesignPanel.h"
+#include "design/TDesignPanel.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -95,7 +95,7 @@ QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, b
 
 } // namespace DesignFixtures
 
-#include "Exceptions.h"
+#include "base/Exceptions.h"
 
 int UnwritableElement::Broken() const
 {

@@ -1,8 +1,8 @@
 #pragma once
-#include "Component.h"
-#include "DataSet.h"
-#include "TColor.h"
-#include "TdxMemData.h"
+#include "component/Component.h"
+#include "data/DataSet.h"
+#include "graphics/TColor.h"
+#include "data/TdxMemData.h"
 
 #include <QImage>
 #include <QList>
@@ -45,7 +45,7 @@ QByteArray encode(const QImage& img, const char* format);
 QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, bool sized);
 } // namespace DesignFixtures
 
-#include "TDesignSpace.h"
+#include "design/TDesignSpace.h"
 
 // An element whose published value cannot be read: writing it as component text fails.
 class UnwritableElement : public TDesignSpace

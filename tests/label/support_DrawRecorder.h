@@ -1,5 +1,5 @@
 #pragma once
-#include "TPControl.h"
+#include "standard/TPControl.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "support_FakeDataSet.h"
 
-#include "Exceptions.h"
+#include "base/Exceptions.h"
 
 FakeDataSet::FakeDataSet(const QStringList& fields, const QList<QStringList>& rows, TComponent* owner)
     : TDataSet(owner), m_fields(fields), m_rows(rows)

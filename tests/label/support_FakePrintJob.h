@@ -1,10 +1,10 @@
 #pragma once
 #include "Interfaces.h"
-#include "TLabelDesign.h"
-#include "TPControlList.h"
+#include "standard/TLabelDesign.h"
+#include "standard/TPControlList.h"
 
-#include "Component.h"
-#include "TDataLink.h"
+#include "component/Component.h"
+#include "data/TDataLink.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 
 #include "Graphic.h"
-#include "Screen.h"
+#include "base/Screen.h"
 
 #include <QMetaEnum>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "Component.h"
-#include "Exceptions.h"
+#include "component/Component.h"
+#include "base/Exceptions.h"
 #include "SystemHelpers.h"
-#include "UiService.h"
-#include "Version.h"
+#include "ScriptedUi.h"
+#include "base/Version.h"
 
 #include <QCoreApplication>
 #include <QFile>

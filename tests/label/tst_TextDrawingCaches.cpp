@@ -3,9 +3,9 @@
 #include "support_DesignFixtures.h"
 
 #include "Graphic.h"
-#include "TDesignColorText.h"
-#include "TDesignPanel.h"
-#include "TDesignText.h"
+#include "design/TDesignColorText.h"
+#include "design/TDesignPanel.h"
+#include "design/TDesignText.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "TestDataSet.h"
 
-#include "Exceptions.h"
+#include "base/Exceptions.h"
 
 TestDataSet::TestDataSet(int records, TComponent* owner) : TDataSet(owner) { SetRecords(records); }
 

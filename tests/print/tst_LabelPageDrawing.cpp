@@ -4,7 +4,7 @@
 #include "TestDataSet.h"
 
 #include "TBaseLabelPrint.h"
-#include "TLabelDesign.h"
+#include "standard/TLabelDesign.h"
 
 #include <QLocale>
 #include <QProcess>

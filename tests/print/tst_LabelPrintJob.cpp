@@ -2,9 +2,9 @@
 
 #include "TestDataSet.h"
 
-#include "ComponentStream.h"
+#include "component/ComponentStream.h"
 #include "TBaseLabelPrint.h"
-#include "TLabelDesign.h"
+#include "standard/TLabelDesign.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,0 +1,103 @@
+#include "datafile/MemDataFile.h"
+
+#include "base/Exceptions.h"
+#include "datafile/MemoryStream.h"
+#include "data/TdxMemData.h"
+#include "datafile/TdxMemDataStreamer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+QString nativeName(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
+} // namespace
+
+void SaveToStream(TdxMemData& dataSet, MemoryStream& stream)
+{
+    if (!dataSet.Active())
+        return;
+    TdxMemDataStreamWriter writer(&dataSet, &stream);
+    writer.WriteAll();
+}
+
+void SaveToStream(TdxMemData& dataSet, QIODevice& stream)
+{
+    if (!dataSet.Active())
+        return;
+    MemoryStream bytes;
+    SaveToStream(dataSet, bytes);
+    if (stream.write(bytes.Bytes()) != bytes.Size())
+        throw EFileError(QStringLiteral("Cannot write the data. %1").arg(stream.errorString()));
+}
+
+void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName)
+{
+    if (!dataSet.Active())
+        return;
+    MemoryStream bytes;
+    SaveToStream(dataSet, bytes);
+    // Unbuffered: a buffered QSaveFile reports success after a short write at its final flush
+    // (file size limit, full disk) and replaces the old file by a cut one.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+    const qint64 written = file.write(bytes.Bytes());
+    if (written != bytes.Size()) {
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("Only %1 of %2 bytes could be written.").arg(std::max<qint64>(written, 0)).arg(bytes.Size());
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativeName(fileName), reason));
+    }
+    if (!file.commit())
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+}
+
+void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream)
+{
+    dataSet.DisableControls();
+    try {
+        dataSet.Close();
+        dataSet.Open();
+        dataSet.SetLoadFlag(true);
+        TdxMemDataStreamReader reader(&dataSet, &stream);
+        reader.ReadAll();
+    } catch (...) {
+        dataSet.SetLoadFlag(false);
+        dataSet.EnableControls();
+        throw;
+    }
+    dataSet.SetLoadFlag(false);
+    dataSet.EnableControls();
+}
+
+void LoadFromStream(TdxMemData& dataSet, QIODevice& stream)
+{
+    // A buffer's bytes are shared, not copied.
+    if (auto* buffer = qobject_cast<QBuffer*>(&stream)) {
+        MemoryStream bytes(buffer->data(), buffer->pos());
+        LoadFromStream(dataSet, bytes);
+        buffer->seek(std::min(bytes.Position(), bytes.Size()));
+        return;
+    }
+    if (!stream.isReadable())
+        throw EFileError(QStringLiteral("Cannot read the data. %1").arg(stream.errorString()));
+    MemoryStream bytes(stream.readAll());
+    LoadFromStream(dataSet, bytes);
+}
+
+void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+    file.close();
+    MemoryStream stream(std::move(bytes));
+    LoadFromStream(dataSet, stream);
+}

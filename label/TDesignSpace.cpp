@@ -1,6 +1,0 @@
-#include "TDesignSpace.h"
-
-TDesignSpace::TDesignSpace(TComponent* owner)
-    : TCustomDesignCtrl(owner, &staticMetaObject)
-{
-}

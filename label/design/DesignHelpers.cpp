@@ -1,0 +1,45 @@
+#include "design/DesignHelpers.h"
+
+#include "component/Component.h"
+#include "base/Exceptions.h"
+#include "Graphic.h"
+#include "base/MathUtil.h"
+
+#include <cmath>
+
+namespace
+{
+void checkZoom(int zoom)
+{
+    if (zoom < 1)
+        throw Exception(QStringLiteral("Invalid zoom %1: it must be at least 1 per cent").arg(zoom));
+}
+} // namespace
+
+int MMToPixelsZoom(int zoom, double mm)
+{
+    checkZoom(zoom);
+    const double px = MMToPixels(mm) * zoom / 100;
+    // Beyond this no label is meaningful, and the conversion to int would be undefined.
+    if (!(std::fabs(px) < 1e9))
+        throw Exception(QStringLiteral("%1 mm is out of range").arg(mm));
+    return Round(px);
+}
+
+double PixelsToMMZoom(int px, int zoom)
+{
+    checkZoom(zoom);
+    const double scaled = double(int64_t(px) * 100) / zoom;
+    // Divided, not multiplied by 0.01: the result is then the double nearest to the
+    // two-decimal value, and writes as such (29.9, not 29.900000000000002).
+    return double(Round64(PixelsToMM(scaled) / 0.01)) / 100;
+}
+
+QString MakeUniqueName(const TComponent* owner, const QString& className)
+{
+    const QString base = className.mid(1);
+    int n = 1;
+    while (owner && owner->FindComponent(base + QString::number(n)))
+        ++n;
+    return base + QString::number(n);
+}

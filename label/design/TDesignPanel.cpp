@@ -1,0 +1,261 @@
+#include "design/TDesignPanel.h"
+
+#include "design/TDesignBarcode.h"
+
+#include "data/DataSet.h"
+#include "design/DesignHelpers.h"
+#include "base/Exceptions.h"
+#include "base/MathUtil.h"
+#include "SystemHelpers.h"
+#include "design/TCustomDesignCtrl.h"
+#include "design/TDesignColorText.h"
+#include "design/TDesignImage.h"
+#include "design/TDesignShape.h"
+#include "design/TDesignSpace.h"
+#include "design/TDesignText.h"
+
+#include <QPainter>
+
+namespace
+{
+// The guides' rectangle: filled white, outlined red dash-dot over its border pixels
+// (the canvas has no dash-dot pen).
+void drawGuide(TCanvas& canvas, const TRect& r)
+{
+    if (r.IsEmpty())
+        return;
+    QPainter* p = canvas.Painter();
+    p->fillRect(r.toQRect(), Qt::white);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(QPen(ColorToQColor(clRed), 1, Qt::DashDotLine, Qt::FlatCap, Qt::MiterJoin));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
+    p->restore();
+}
+} // namespace
+
+void TDesignPanel::RegisterElementClasses()
+{
+    static const bool registered = [] {
+        RegisterElementClass<TCustomDesignCtrl>();
+        RegisterElementClass<TDesignSpace>();
+        RegisterElementClass<TDesignShape>();
+        RegisterElementClass<TDesignImage>();
+        RegisterElementClass<TDesignText>();
+        RegisterElementClass<TDesignColorText>();
+        RegisterElementClass<TDesignBarcode>();
+        return true;
+    }();
+    (void)registered;
+}
+
+TDesignPanel::TDesignPanel(TComponent* owner)
+    : TComponent(owner)
+{
+    RegisterElementClasses();
+    m_font.SetName(QStringLiteral("Tahoma"));
+    m_font.SetHeight(-11);
+    connect(&m_font, &TFont::Changed, this, [this] {
+        for (int i = 0; i < ControlCount(); ++i)
+            if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
+                c->ParentFontChanged();
+    });
+    m_zoom = 100;
+    SetHeight(200);
+    SetWidth(200);
+}
+
+// Controls go with their surface, whoever owns them.
+TDesignPanel::~TDesignPanel()
+{
+    DeleteControls();
+}
+
+void TDesignPanel::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const
+{
+    for (int i = 0; i < ControlCount(); ++i) {
+        TComponent* c = Controls(i);
+        if (c->Owner() == root)
+            proc(c);
+    }
+}
+
+void TDesignPanel::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation != TOperation::opRemove)
+        return;
+    if (component == m_dataSource)
+        m_dataSource = nullptr;
+    if (component == m_ctDataSource)
+        m_ctDataSource = nullptr;
+}
+
+void TDesignPanel::SetPixelLeft(int px)
+{
+    m_pixelLeft = px;
+    Q_EMIT Invalidated();
+}
+
+void TDesignPanel::SetPixelTop(int px)
+{
+    m_pixelTop = px;
+    Q_EMIT Invalidated();
+}
+
+double TDesignPanel::GetWidth() const
+{
+    return PixelToMM(m_pixelWidth);
+}
+double TDesignPanel::GetHeight() const
+{
+    return PixelToMM(m_pixelHeight);
+}
+
+void TDesignPanel::SetWidth(double mm)
+{
+    m_width = mm;
+    Repaint();
+}
+
+void TDesignPanel::SetHeight(double mm)
+{
+    m_height = mm;
+    Repaint();
+}
+
+void TDesignPanel::SetZoom(int zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    // Checked first, so that a bad zoom leaves the surface and its elements alone.
+    MMToPixelsZoom(zoom, 0);
+    m_zoom = zoom;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
+            c->SetZoom(zoom);
+    Repaint();
+}
+
+int TDesignPanel::MMToPixel(double mm) const
+{
+    return MMToPixelsZoom(m_zoom, mm);
+}
+
+double TDesignPanel::PixelToMM(int px) const
+{
+    return PixelsToMMZoom(px, m_zoom);
+}
+
+void TDesignPanel::SetMiddle(double mm)
+{
+    if (mm == m_middle)
+        return;
+    m_middle = mm;
+    Repaint();
+}
+
+void TDesignPanel::setSource(TDataSource*& field, TDataSource* source)
+{
+    if (field == source)
+        return;
+    TDataSource* old = field;
+    field = source;
+    // Let go of the old one unless it is still referred to by the other field.
+    if (old && old != m_dataSource && old != m_ctDataSource)
+        RemoveFreeNotification(old);
+    if (source)
+        FreeNotification(source);
+}
+
+void TDesignPanel::SetDataSource(TDataSource* source)
+{
+    setSource(m_dataSource, source);
+}
+
+void TDesignPanel::SetCTDataSource(TDataSource* source)
+{
+    setSource(m_ctDataSource, source);
+}
+
+void TDesignPanel::SetLabelBorder(const TLabelMargins& margins)
+{
+    m_labelMargins = margins;
+    Repaint();
+}
+
+void TDesignPanel::SetLockedControls(const QStringList& names)
+{
+    m_lockedControls = names;
+}
+
+void TDesignPanel::Repaint()
+{
+    try {
+        const int height = MMToPixel(m_height);
+        const int width = MMToPixel(m_width);
+        m_pixelHeight = height;
+        m_pixelWidth = width;
+    } catch (...) {
+    }
+    Q_EMIT Invalidated();
+}
+
+void TDesignPanel::Paint(TCanvas& canvas)
+{
+    canvas.Painter()->fillRect(ClientRect().toQRect(), Qt::white);
+    TRect r = ClientRect();
+    r.Top += MMToPixel(m_labelMargins.Top);
+    r.Left += MMToPixel(m_labelMargins.Left);
+    r.Right -= MMToPixel(m_labelMargins.Right);
+    r.Bottom -= MMToPixel(m_labelMargins.Bottom);
+    drawGuide(canvas, r);
+    if (m_middle <= 0)
+        return;
+    const int m = MMToPixel(m_middle);
+    if (!m_labelMargins.Vertical) {
+        const int h = r.Bottom - r.Top;
+        drawGuide(canvas, TRect(r.Left, Round(r.Top + (h - m) / 2.0), r.Right, Round(r.Top + (h + m) / 2.0)));
+    } else {
+        const int w = r.Right - r.Left;
+        drawGuide(canvas, TRect(Round(r.Left + (w - m) / 2.0), r.Top, Round(r.Left + (w + m) / 2.0), r.Bottom));
+    }
+}
+
+void TDesignPanel::PrintLabel(TCanvas& canvas, const TRect& rect)
+{
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
+            c->PrintTo(canvas, rect);
+}
+
+void TDesignPanel::DeleteControls()
+{
+    for (int i = ControlCount() - 1; i >= 0; --i)
+        if (i < ControlCount())
+            delete Controls(i);
+}
+
+bool TDesignPanel::SaveToString(QString& s)
+{
+    QString message;
+    try {
+        s = ComponentToString(this);
+        return true;
+    } catch (const Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    s.clear();
+    ShowError(QStringLiteral("Fehler beim Laden der Layoutdefinition") + QChar(10) + QChar(13) + message);
+    return false;
+}
+
+void TDesignPanel::LoadFromString(const QString& s)
+{
+    if (!s.isEmpty())
+        StringToComponent(s, this);
+    SetZoom(100);
+}

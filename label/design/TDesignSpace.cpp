@@ -1,0 +1,6 @@
+#include "design/TDesignSpace.h"
+
+TDesignSpace::TDesignSpace(TComponent* owner)
+    : TCustomDesignCtrl(owner, &staticMetaObject)
+{
+}

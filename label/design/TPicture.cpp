@@ -1,0 +1,203 @@
+#include "design/TPicture.h"
+
+#include "component/ComponentStream.h"
+#include "base/Exceptions.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QtEndian>
+
+namespace
+{
+const char* const kClassNames[] = { "", "TBitmap", "TJPEGImage", "TIcon", "TMetafile" };
+
+QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind)
+{
+    QImage img = QImage::fromData(bytes, format);
+    if (img.isNull())
+        return img;
+    // Bitmaps and JPEGs are opaque on the original platform; icons keep their mask.
+    return img.convertToFormat(
+        kind == TPicture::Kind::Icon ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+QImage decodeOrThrow(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what)
+{
+    QImage img = decode(bytes, format, kind);
+    if (img.isNull())
+        throw EConvertError(QStringLiteral("%1 is not a valid %2 picture").arg(what, QString::fromLatin1(format)));
+    return img;
+}
+} // namespace
+
+TPicture::TPicture(QObject* qparent)
+    : TPersistent(qparent)
+{
+}
+
+QString TPicture::GraphicClassName() const
+{
+    return QString::fromLatin1(kClassNames[int(m_kind)]);
+}
+
+void TPicture::set(Kind kind, const QByteArray& bytes, const QImage& image)
+{
+    m_kind = kind;
+    m_bytes = bytes;
+    m_image = image;
+    updateMasked();
+    Q_EMIT Changed();
+}
+
+void TPicture::SetTransparent(bool transparent)
+{
+    if (transparent == m_transparent)
+        return;
+    m_transparent = transparent;
+    updateMasked();
+}
+
+void TPicture::updateMasked()
+{
+    m_masked = QImage();
+    if (!m_transparent || m_kind != Kind::Bitmap || m_image.isNull())
+        return;
+    // The platform's automatic transparent colour: the bottom-left pixel.
+    const QRgb key = m_image.pixel(0, m_image.height() - 1) & 0xFFFFFF;
+    m_masked = m_image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < m_masked.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_masked.scanLine(y));
+        for (int x = 0; x < m_masked.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+}
+
+void TPicture::Draw(QPainter& painter, const QRect& target) const
+{
+    if (m_image.isNull() || target.isEmpty())
+        return;
+    painter.drawImage(QRectF(target), m_masked.isNull() ? m_image : m_masked);
+}
+
+void TPicture::LoadFromFile(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    Kind kind;
+    const char* format;
+    if (ext == QLatin1String("bmp")) {
+        kind = Kind::Bitmap;
+        format = "BMP";
+    } else if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
+        kind = Kind::Jpeg;
+        format = "JPG";
+    } else if (ext == QLatin1String("ico")) {
+        kind = Kind::Icon;
+        format = "ICO";
+    } else if (ext == QLatin1String("png")) {
+        kind = Kind::Bitmap;
+        format = "PNG";
+    } else {
+        throw EConvertError(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+    const QString what = QStringLiteral("\"%1\"").arg(fileName);
+    if (ext != QLatin1String("png")) {
+        set(kind, bytes, decodeOrThrow(bytes, format, kind, what));
+        return;
+    }
+    // A PNG is kept as a bitmap, its transparent parts on white.
+    const QImage png = QImage::fromData(bytes, "PNG");
+    if (png.isNull())
+        throw EConvertError(QStringLiteral("%1 is not a valid PNG picture").arg(what));
+    QImage flat(png.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, png);
+    }
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!flat.save(&buffer, "BMP"))
+        throw EConvertError(QStringLiteral("%1 cannot be kept as a bitmap").arg(what));
+    set(Kind::Bitmap, bmp, flat);
+}
+
+void TPicture::Clear()
+{
+    set(Kind::None, QByteArray(), QImage());
+}
+
+void TPicture::Assign(const TPicture& other)
+{
+    if (&other == this)
+        return;
+    m_transparent = other.m_transparent;
+    set(other.m_kind, other.m_bytes, other.m_image);
+}
+
+QByteArray TPicture::SaveData() const
+{
+    QByteArray out;
+    if (m_kind == Kind::None)
+        return out;
+    const QByteArray name(kClassNames[int(m_kind)]);
+    out.append(char(name.size()));
+    out.append(name);
+    if (m_kind == Kind::Bitmap || m_kind == Kind::Jpeg) {
+        char size[4];
+        qToLittleEndian<quint32>(quint32(m_bytes.size()), size);
+        out.append(size, 4);
+    }
+    out.append(m_bytes);
+    return out;
+}
+
+void TPicture::LoadData(const QByteArray& data)
+{
+    const auto invalid = [] { return EConvertError(QStringLiteral("Invalid picture data")); };
+    if (data.isEmpty())
+        throw invalid();
+    const int nameLength = quint8(data.at(0));
+    if (data.size() < 1 + nameLength)
+        throw invalid();
+    const QString name = QString::fromLatin1(data.mid(1, nameLength));
+    const QByteArray rest = data.mid(1 + nameLength);
+    auto is = [&name](const char* cls) { return name.compare(QLatin1String(cls), Qt::CaseInsensitive) == 0; };
+    const QString what = QStringLiteral("The stored picture");
+    if (is("TBitmap") || is("TJPEGImage")) {
+        const Kind kind = is("TBitmap") ? Kind::Bitmap : Kind::Jpeg;
+        if (rest.size() < 4)
+            throw invalid();
+        const quint32 size = qFromLittleEndian<quint32>(rest.constData());
+        if (size > quint32(rest.size() - 4))
+            throw invalid();
+        const QByteArray bytes = rest.mid(4, int(size));
+        // An empty graphic of the platform: no pixels, nothing to decode.
+        const QImage image
+            = bytes.isEmpty() ? QImage() : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what);
+        set(kind, bytes, image);
+    } else if (is("TIcon")) {
+        set(Kind::Icon, rest, decodeOrThrow(rest, "ICO", Kind::Icon, what));
+    } else if (is("TMetafile")) {
+        set(Kind::Metafile, rest, QImage());
+    } else {
+        // A graphic class the platform does not know leaves the picture empty.
+        Clear();
+    }
+}
+
+void TPicture::DefineProperties(TFiler& filer)
+{
+    filer.DefineBinaryProperty(
+        QStringLiteral("Data"), [this](const QByteArray& data) { LoadData(data); }, [this] { return SaveData(); },
+        HasGraphic());
+}

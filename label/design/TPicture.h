@@ -1,0 +1,64 @@
+#pragma once
+#include "component/Component.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+// The picture container of an image element: one graphic of the original platform's kinds
+// (bitmap, JPEG, icon, metafile) with the bytes it was loaded from, so that component text
+// writes it back byte for byte. A metafile is kept but cannot be drawn.
+class TPicture : public TPersistent
+{
+    Q_OBJECT
+public:
+    enum class Kind { None, Bitmap, Jpeg, Icon, Metafile };
+
+    explicit TPicture(QObject* qparent = nullptr);
+
+    Kind GraphicKind() const { return m_kind; }
+    bool HasGraphic() const { return m_kind != Kind::None; }
+    // The graphic's platform class name (TBitmap, TJPEGImage, TIcon, TMetafile), or empty.
+    QString GraphicClassName() const;
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    // The decoded graphic; null for a metafile or no graphic.
+    const QImage& Image() const { return m_image; }
+
+    // The graphic's transparency switch: a bitmap then leaves out the colour of its
+    // bottom-left pixel. Other kinds ignore it.
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool transparent);
+
+    // Draws the graphic stretched into target.
+    void Draw(QPainter& painter, const QRect& target) const;
+
+    // Loads a BMP, JPEG, ICO or PNG file (a PNG becomes a bitmap). Throws EFileError when the
+    // file cannot be read and EConvertError when it is not a picture of those kinds; the
+    // picture is then unchanged.
+    void LoadFromFile(const QString& fileName);
+    void Clear();
+    void Assign(const TPicture& other);
+
+    // The original platform's picture data: a length byte and the graphic's class name, then
+    // the graphic's data. Reading throws EConvertError for data that is not such a picture.
+    QByteArray SaveData() const;
+    void LoadData(const QByteArray& data);
+    // "Data", when there is a graphic.
+    void DefineProperties(TFiler& filer) override;
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    void set(Kind kind, const QByteArray& bytes, const QImage& image);
+    void updateMasked();
+
+    Kind m_kind = Kind::None;
+    QByteArray m_bytes; // the graphic's file bytes (metafile: its data as read)
+    QImage m_image;
+    QImage m_masked; // the bitmap with its transparent colour left out
+    bool m_transparent = false;
+};

@@ -1,0 +1,3 @@
+#include "base/TPersistent.h"
+
+void TPersistent::DefineProperties(TFiler&) {}

@@ -1,0 +1,1204 @@
+#include "data/TdxMemData.h"
+
+#include "base/Exceptions.h"
+#include "base/Win1252.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+const QString TdxMemData::RecIdName = QStringLiteral("RecId");
+
+namespace {
+
+// Day 1 is 0001-01-01 of the proleptic Gregorian calendar.
+constexpr qint64 kJulianOfDay0 = 1721425;
+constexpr qint64 kMsPerDay = 86400000;
+constexpr int kBcdSize = 34;
+constexpr int kBcdDigits = 64;
+
+template <class T> T readLE(const char* p) { return qFromLittleEndian<T>(p); }
+template <class T> void writeLE(char* p, T v) { qToLittleEndian<T>(v, p); }
+
+QDate dateOfDay(qint64 day) { return QDate::fromJulianDay(day + kJulianOfDay0); }
+qint64 dayOfDate(const QDate& d) { return d.toJulianDay() - kJulianOfDay0; }
+
+QDateTime dateTimeOfMs(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) > 9.0e17)
+        return QDateTime();
+    const qint64 total = qint64(std::floor(v));
+    const qint64 day = total >= 0 ? total / kMsPerDay : -((-total + kMsPerDay - 1) / kMsPerDay);
+    const qint64 ms = total - day * kMsPerDay;
+    return QDateTime(dateOfDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double msOfDateTime(const QDateTime& dt)
+{
+    return double(dayOfDate(dt.date()) * kMsPerDay + dt.time().msecsSinceStartOfDay());
+}
+
+// Packed decimal, 34 bytes: precision (digits), sign (bit 7) and decimal places (bits 0-5),
+// then 64 digits as nibbles, high nibble first.
+QString decodeBcd(const char* p)
+{
+    const int precision = std::min(int(quint8(p[0])), kBcdDigits);
+    const int places = std::min(int(quint8(p[1]) & 0x3F), precision);
+    const bool negative = quint8(p[1]) & 0x80;
+    QString digits;
+    for (int i = 0; i < precision; ++i) {
+        const quint8 b = quint8(p[2 + i / 2]);
+        const int d = (i % 2 == 0 ? b >> 4 : b & 0x0F);
+        digits += QChar(u'0' + std::min(d, 9));
+    }
+    QString intPart = digits.left(precision - places);
+    QString fracPart = digits.mid(precision - places);
+    while (intPart.size() > 1 && intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    while (fracPart.endsWith(u'0'))
+        fracPart.chop(1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    QString text = intPart + (fracPart.isEmpty() ? QString() : u'.' + fracPart);
+    if (negative && text != QLatin1String("0"))
+        text.prepend(u'-');
+    return text;
+}
+
+// Plain decimal text ("-12.50") to the packed form; false when it is no such number.
+bool encodeBcd(QString text, char* p)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        negative = text.startsWith(u'-');
+        text.remove(0, 1);
+    }
+    const qsizetype dot = text.indexOf(u'.');
+    QString intPart = dot < 0 ? text : text.left(dot);
+    QString fracPart = dot < 0 ? QString() : text.mid(dot + 1);
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return false;
+    for (QChar c : intPart + fracPart)
+        if (c < u'0' || c > u'9')
+            return false;
+    while (intPart.size() > 1 && intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    if (intPart.size() > kBcdDigits)
+        return false;
+    fracPart.truncate(std::min<qsizetype>(63, kBcdDigits - intPart.size()));
+    const QString digits = intPart + fracPart;
+    std::memset(p, 0, kBcdSize);
+    p[0] = char(digits.size());
+    p[1] = char((negative ? 0x80 : 0) | int(fracPart.size()));
+    for (int i = 0; i < digits.size(); ++i) {
+        const int d = digits.at(i).unicode() - u'0';
+        p[2 + i / 2] = char(quint8(p[2 + i / 2]) | (i % 2 == 0 ? d << 4 : d));
+    }
+    return true;
+}
+
+QString bcdTextOfDouble(double v)
+{
+    QString t = QString::number(v, 'f', 15);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+QString floatText(double v) { return QString::number(v, 'g', 15); }
+
+QString cutAtZero(QString s)
+{
+    const qsizetype z = s.indexOf(QChar(0));
+    if (z >= 0)
+        s.truncate(z);
+    return s;
+}
+
+QVariant readValue(const MemDataColumn& c, int rec)
+{
+    if (c.IsNull(rec))
+        return QVariant();
+    const char* p = c.Category() == TFieldCategory::Fixed ? c.Fixed(rec) : nullptr;
+    switch (c.DataType()) {
+    case ftString:
+        return Win1252::toUnicode(c.Narrow(rec).data(), int(c.Narrow(rec).size()));
+    case ftWideString:
+        return c.Wide(rec).toString();
+    case ftSmallint:
+        return int(readLE<qint16>(p));
+    case ftInteger:
+    case ftAutoInc:
+        return int(readLE<qint32>(p));
+    case ftWord:
+        return int(readLE<quint16>(p));
+    case ftBoolean:
+        return readLE<quint16>(p) != 0;
+    case ftFloat:
+    case ftCurrency:
+        return readLE<double>(p);
+    case ftBCD:
+    case ftFMTBcd:
+        return decodeBcd(p).toDouble();
+    case ftDate:
+        return dateOfDay(readLE<qint32>(p));
+    case ftTime:
+        return QTime::fromMSecsSinceStartOfDay(readLE<qint32>(p));
+    case ftDateTime:
+        return dateTimeOfMs(readLE<double>(p));
+    case ftLargeint:
+        return qlonglong(readLE<qint64>(p));
+    case ftTimeStamp: {
+        const QDate d(readLE<qint16>(p), readLE<quint16>(p + 2), readLE<quint16>(p + 4));
+        const QTime t(readLE<quint16>(p + 6), readLE<quint16>(p + 8), readLE<quint16>(p + 10),
+                      int(std::min<quint32>(readLE<quint32>(p + 12), 999)));
+        return QDateTime(d, t);
+    }
+    default:
+        break;
+    }
+    if (c.Category() == TFieldCategory::Blob) {
+        const QByteArrayView b = c.Blob(rec);
+        if (FieldTypes::IsTextBlob(c.DataType()))
+            return Win1252::toUnicode(b.data(), int(b.size()));
+        return b.toByteArray();
+    }
+    return QVariant();
+}
+
+QString textOf(const MemDataColumn& c, int rec)
+{
+    if (c.IsNull(rec))
+        return QString();
+    switch (c.DataType()) {
+    case ftBoolean:
+        return readLE<quint16>(c.Fixed(rec)) ? QStringLiteral("True") : QStringLiteral("False");
+    case ftFloat:
+    case ftCurrency:
+        return floatText(readLE<double>(c.Fixed(rec)));
+    case ftBCD:
+    case ftFMTBcd:
+        return decodeBcd(c.Fixed(rec));
+    case ftDate:
+        return dateOfDay(readLE<qint32>(c.Fixed(rec))).toString(Qt::ISODate);
+    case ftTime:
+        return QTime::fromMSecsSinceStartOfDay(readLE<qint32>(c.Fixed(rec))).toString(QStringLiteral("hh:mm:ss"));
+    case ftDateTime:
+    case ftTimeStamp:
+        return readValue(c, rec).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary: {
+        const QByteArrayView b = c.Blob(rec);
+        return Win1252::toUnicode(b.data(), int(b.size()));
+    }
+    default:
+        return readValue(c, rec).toString();
+    }
+}
+
+EConvertError notValid(const QVariant& v, const char* what)
+{
+    return EConvertError(QStringLiteral("'%1' is not a valid %2").arg(v.toString(), QLatin1String(what)));
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double toDouble(const QVariant& v)
+{
+    if (isNumber(v))
+        return v.toDouble();
+    const QString s = v.toString().trimmed();
+    bool ok = false;
+    double d = QLocale().toDouble(s, &ok);
+    if (!ok)
+        d = QLocale::c().toDouble(s, &ok);
+    if (!ok)
+        throw notValid(v, "floating point value");
+    return d;
+}
+
+qint64 toInteger(const QVariant& v)
+{
+    if (isNumber(v)) {
+        const double d = v.toDouble();
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18)
+                throw notValid(v, "integer value");
+            return qint64(d);
+        }
+        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            throw notValid(v, "integer value");
+        return v.toLongLong();
+    }
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        throw notValid(v, "integer value");
+    return n;
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.replace(u' ', u'T'), Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(v.toString().trimmed(), Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    if (!dt.isValid())
+        throw notValid(v, "date and time");
+    return dt;
+}
+
+} // namespace
+
+TdxMemData::TdxMemData(TComponent* owner) : TDataSet(owner)
+{
+    TFieldDef recId;
+    recId.Name = RecIdName;
+    recId.DataType = ftAutoInc;
+    recId.Kind = fkCalculated;
+    recId.Visible = false;
+    m_fields.push_back(Field{recId, {}});
+}
+
+TdxMemData::~TdxMemData() = default;
+
+const TdxMemData::Field& TdxMemData::field(int index) const
+{
+    if (index < 0 || index >= int(m_fields.size()))
+        throw Exception(QStringLiteral("%1: Field index %2 out of range").arg(Name()).arg(index));
+    return m_fields[size_t(index)];
+}
+
+void TdxMemData::checkActive() const
+{
+    if (!Active())
+        throw Exception(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(Name()));
+}
+
+void TdxMemData::checkClosed(const char* what) const
+{
+    if (Active())
+        throw Exception(QStringLiteral("%1: Cannot %2 of an open dataset").arg(Name(), QLatin1String(what)));
+}
+
+// --- structure
+
+int TdxMemData::AddField(const TFieldDef& def)
+{
+    checkClosed("change the fields");
+    if (def.Name.trimmed().isEmpty())
+        throw Exception(QStringLiteral("%1: A field needs a name").arg(Name()));
+    if (FindField(def.Name) >= 0)
+        throw Exception(QStringLiteral("%1: Duplicate field name '%2'").arg(Name(), def.Name));
+    if (def.DataType == ftUnknown)
+        throw Exception(QStringLiteral("%1: Field '%2' is of an unknown type").arg(Name(), def.Name));
+    TFieldDef d = def;
+    if (FieldTypes::Category(d.DataType) == TFieldCategory::String) {
+        if (d.Size <= 0)
+            d.Size = 20;
+    } else {
+        d.Size = 0;
+    }
+    m_fields.push_back(Field{d, {}});
+    return int(m_fields.size()) - 1;
+}
+
+int TdxMemData::AddField(const QString& name, TFieldType type, int size, TFieldKind kind)
+{
+    TFieldDef d;
+    d.Name = name;
+    d.DataType = type;
+    d.Size = size;
+    d.Kind = kind;
+    return AddField(d);
+}
+
+void TdxMemData::ClearFields()
+{
+    checkClosed("change the fields");
+    m_fields.resize(1);
+}
+
+void TdxMemData::CreateFieldsFromDataSet(TDataSet* source)
+{
+    if (!source || source == this)
+        return;
+    Close();
+    const int n = source->FieldCount();
+    if (n == 0)
+        return;
+    std::vector<Field> fields(m_fields.begin(), m_fields.begin() + 1);
+    for (int i = 0; i < n; ++i) {
+        TFieldDef d = source->FieldDef(i);
+        if (d.DataType == ftUnknown || d.Name.trimmed().isEmpty()
+            || QString::compare(d.Name, QLatin1String("RECID"), Qt::CaseInsensitive) == 0)
+            continue;
+        const bool duplicate = std::any_of(fields.begin(), fields.end(), [&](const Field& f) {
+            return QString::compare(f.def.Name, d.Name, Qt::CaseInsensitive) == 0;
+        });
+        if (duplicate)
+            continue;
+        if (FieldTypes::Category(d.DataType) == TFieldCategory::String) {
+            if (d.Size <= 0)
+                d.Size = 20;
+        } else {
+            d.Size = 0;
+        }
+        fields.push_back(Field{d, {}});
+    }
+    m_fields.swap(fields);
+}
+
+void TdxMemData::SetFieldOnChange(int index, std::function<void(int)> handler)
+{
+    field(index);
+    m_fields[size_t(index)].onChange = std::move(handler);
+}
+
+int TdxMemData::FindField(const QString& name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (QString::compare(m_fields[i].def.Name, name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// --- notifications
+
+void TdxMemData::AddObserver(MemDataObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void TdxMemData::RemoveObserver(MemDataObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+template <class F> void TdxMemData::notify(F f)
+{
+    if (m_disableCount > 0) {
+        m_pendingChange = true;
+        return;
+    }
+    const auto observers = m_observers;
+    for (MemDataObserver* o : observers)
+        f(o);
+}
+
+void TdxMemData::resetRecords(const std::function<void()>& change)
+{
+    notify([](MemDataObserver* o) { o->RecordsAboutToBeReset(); });
+    change();
+    notify([](MemDataObserver* o) { o->RecordsReset(); });
+}
+
+void TdxMemData::changed(bool scrolled)
+{
+    if (m_disableCount > 0) {
+        m_pendingChange = true;
+        return;
+    }
+    Q_EMIT DataChanged();
+    if (scrolled)
+        Q_EMIT Scrolled();
+}
+
+void TdxMemData::setState(TDataSetState state)
+{
+    if (state == m_state)
+        return;
+    const bool wasActive = Active();
+    m_state = state;
+    if (m_disableCount > 0) {
+        m_pendingChange = true;
+        return;
+    }
+    if (wasActive != Active())
+        Q_EMIT ActiveChanged(Active());
+    Q_EMIT StateChanged();
+}
+
+void TdxMemData::DisableControls()
+{
+    if (m_disableCount++ == 0) {
+        m_activeAtDisable = Active();
+        m_pendingChange = false;
+    }
+}
+
+void TdxMemData::EnableControls()
+{
+    if (m_disableCount == 0 || --m_disableCount > 0)
+        return;
+    if (!m_pendingChange && m_activeAtDisable == Active())
+        return;
+    m_pendingChange = false;
+    notify([](MemDataObserver* o) { o->RecordsAboutToBeReset(); });
+    notify([](MemDataObserver* o) { o->RecordsReset(); });
+    if (m_activeAtDisable != Active())
+        Q_EMIT ActiveChanged(Active());
+    Q_EMIT StateChanged();
+    Q_EMIT DataChanged();
+    Q_EMIT Scrolled();
+}
+
+// --- open and close
+
+void TdxMemData::Open()
+{
+    if (Active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen();
+    resetRecords([this] {
+        m_columns.clear();
+        for (const Field& f : m_fields)
+            m_columns.push_back(std::make_unique<MemDataColumn>(f.def.DataType, f.def.Size));
+        m_autoInc.assign(m_fields.size(), 0);
+        m_storedCount = 0;
+        m_filterIndex = m_filtered ? FindField(m_filterField) : -1;
+        m_view.clear();
+        m_cur = -1;
+        m_eof = m_bof = true;
+        m_buffer.clear();
+        setState(TDataSetState::dsBrowse);
+    });
+    changed(true);
+    if (AfterOpen)
+        AfterOpen();
+}
+
+void TdxMemData::Close()
+{
+    if (!Active())
+        return;
+    // A pending edit is posted first, so that nothing typed is lost and BeforeClose sees it.
+    checkBrowse();
+    if (BeforeClose)
+        BeforeClose();
+    m_loading = false;
+    resetRecords([this] {
+        setState(TDataSetState::dsInactive);
+        m_columns.clear();
+        m_autoInc.clear();
+        m_storedCount = 0;
+        std::vector<int>().swap(m_view);
+        m_cur = -1;
+        m_eof = m_bof = true;
+        m_buffer.clear();
+    });
+    changed(true);
+    if (AfterClose)
+        AfterClose();
+}
+
+// --- stored records
+
+int TdxMemData::StoredIndex(int row) const
+{
+    if (row < 0 || row >= RecordCount())
+        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(row + 1));
+    return m_filtered ? m_view[size_t(row)] : row;
+}
+
+QVariant TdxMemData::StoredValue(int stored, int index) const
+{
+    checkActive();
+    field(index);
+    if (stored < 0 || stored >= m_storedCount)
+        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
+    return readValue(*m_columns[size_t(index)], stored);
+}
+
+QString TdxMemData::StoredText(int stored, int index) const
+{
+    checkActive();
+    field(index);
+    if (stored < 0 || stored >= m_storedCount)
+        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
+    return textOf(*m_columns[size_t(index)], stored);
+}
+
+bool TdxMemData::StoredIsNull(int stored, int index) const
+{
+    checkActive();
+    field(index);
+    if (stored < 0 || stored >= m_storedCount)
+        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
+    return m_columns[size_t(index)]->IsNull(stored);
+}
+
+void TdxMemData::SetLoadFlag(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    if (loading) {
+        checkActive();
+        if (m_state != TDataSetState::dsBrowse)
+            throw Exception(QStringLiteral("%1: Cannot load while a record is edited").arg(Name()));
+        m_loading = true;
+        return;
+    }
+    m_loading = false;
+    resetRecords([this] {
+        rebuildView();
+        setCursor(0);
+        m_bof = true;
+    });
+    changed(true);
+}
+
+int TdxMemData::AppendStoredRecord()
+{
+    if (!m_loading)
+        throw Exception(QStringLiteral("%1: Records are appended to storage only while loading").arg(Name()));
+    if (m_storedCount == std::numeric_limits<int>::max())
+        throw Exception(QStringLiteral("%1: Too many records").arg(Name()));
+    for (auto& c : m_columns)
+        c->AppendNull();
+    const int stored = m_storedCount++;
+    char b[4];
+    writeLE<qint32>(b, qint32(m_storedCount));
+    m_columns[0]->SetFixed(stored, b);
+    return stored;
+}
+
+MemDataColumn& TdxMemData::StoredColumn(int index)
+{
+    if (!m_loading)
+        throw Exception(QStringLiteral("%1: Stored values are set only while loading").arg(Name()));
+    field(index);
+    return *m_columns[size_t(index)];
+}
+
+void TdxMemData::ReserveStoredRecords(int count)
+{
+    if (!m_loading)
+        throw Exception(QStringLiteral("%1: Records are appended to storage only while loading").arg(Name()));
+    for (auto& c : m_columns)
+        c->Reserve(count, 0);
+}
+
+void TdxMemData::FinishStoredRecord(int stored) { takeAutoInc(stored); }
+
+void TdxMemData::takeAutoInc(int stored)
+{
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].def.DataType != ftAutoInc)
+            continue;
+        MemDataColumn& c = *m_columns[i];
+        if (c.IsNull(stored)) {
+            if (m_autoInc[i] >= std::numeric_limits<qint32>::max())
+                throw Exception(QStringLiteral("%1: No record number left for field '%2'").arg(Name(), m_fields[i].def.Name));
+            char b[4];
+            writeLE<qint32>(b, qint32(++m_autoInc[i]));
+            c.SetFixed(stored, b);
+        } else {
+            m_autoInc[i] = std::max<qint64>(m_autoInc[i], readLE<qint32>(c.Fixed(stored)));
+        }
+    }
+}
+
+// --- cursor
+
+bool TdxMemData::matches(int stored) const
+{
+    if (m_filterIndex < 0)
+        return false;
+    const QString text = textOf(*m_columns[size_t(m_filterIndex)], stored);
+    return m_filterCI ? QString::compare(text, m_filterValue, Qt::CaseInsensitive) == 0 : text == m_filterValue;
+}
+
+void TdxMemData::rebuildView()
+{
+    m_view.clear();
+    if (!m_filtered)
+        return;
+    for (int i = 0; i < m_storedCount; ++i)
+        if (matches(i))
+            m_view.push_back(i);
+}
+
+int TdxMemData::rowOfStored(int stored) const
+{
+    if (!m_filtered)
+        return stored < m_storedCount ? stored : -1;
+    const auto it = std::lower_bound(m_view.begin(), m_view.end(), stored);
+    return it != m_view.end() && *it == stored ? int(it - m_view.begin()) : -1;
+}
+
+void TdxMemData::setCursor(int row)
+{
+    const int n = RecordCount();
+    m_cur = n == 0 ? -1 : std::clamp(row, 0, n - 1);
+    m_eof = m_bof = (n == 0);
+}
+
+int TdxMemData::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    return m_filtered ? int(m_view.size()) : m_storedCount;
+}
+
+void TdxMemData::First()
+{
+    checkActive();
+    checkBrowse();
+    setCursor(0);
+    m_bof = true;
+    changed(true);
+}
+
+void TdxMemData::Last()
+{
+    checkActive();
+    checkBrowse();
+    setCursor(RecordCount() - 1);
+    m_eof = true;
+    changed(true);
+}
+
+int TdxMemData::MoveBy(int distance)
+{
+    checkActive();
+    checkBrowse();
+    const int n = RecordCount();
+    if (n == 0 || distance == 0) {
+        m_eof = m_bof = (n == 0);
+        return 0;
+    }
+    const qint64 target = qint64(m_cur) + distance;
+    const int to = int(std::clamp<qint64>(target, 0, n - 1));
+    const int moved = to - m_cur;
+    m_cur = to;
+    m_eof = distance > 0 && target > n - 1;
+    m_bof = distance < 0 && target < 0;
+    if (moved != 0)
+        changed(true);
+    return moved;
+}
+
+int TdxMemData::RecNo() const { return Active() ? m_cur + 1 : 0; }
+
+void TdxMemData::SetRecNo(int recNo)
+{
+    checkActive();
+    checkBrowse();
+    setCursor(recNo - 1);
+    changed(true);
+}
+
+// --- values
+
+QVariant TdxMemData::FieldValue(int index) const
+{
+    checkActive();
+    field(index);
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        return m_buffer[size_t(index)];
+    if (m_cur < 0)
+        return QVariant();
+    return readValue(*m_columns[size_t(index)], StoredIndex(m_cur));
+}
+
+QString TdxMemData::FieldText(int index) const
+{
+    checkActive();
+    field(index);
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
+        const QVariant& v = m_buffer[size_t(index)];
+        if (v.isNull())
+            return QString();
+        switch (m_fields[size_t(index)].def.DataType) {
+        case ftBoolean:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case ftFloat:
+        case ftCurrency:
+            return floatText(v.toDouble());
+        case ftDate:
+            return v.toDate().toString(Qt::ISODate);
+        case ftTime:
+            return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        case ftDateTime:
+        case ftTimeStamp:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        case ftBlob:
+        case ftGraphic:
+        case ftParadoxOle:
+        case ftDBaseOle:
+        case ftTypedBinary:
+            return Win1252::toUnicode(v.toByteArray());
+        default:
+            return v.toString();
+        }
+    }
+    if (m_cur < 0)
+        return QString();
+    return textOf(*m_columns[size_t(index)], StoredIndex(m_cur));
+}
+
+bool TdxMemData::FieldIsNull(int index) const
+{
+    checkActive();
+    field(index);
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
+        const QVariant& v = m_buffer[size_t(index)];
+        return v.isNull() || (FieldTypes::Category(m_fields[size_t(index)].def.DataType) == TFieldCategory::Blob
+                              && (v.typeId() == QMetaType::QString ? v.toString().isEmpty() : v.toByteArray().isEmpty()));
+    }
+    if (m_cur < 0)
+        return true;
+    return m_columns[size_t(index)]->IsNull(StoredIndex(m_cur));
+}
+
+QVariant TdxMemData::convertIn(int index, const QVariant& value) const
+{
+    const TFieldDef& d = m_fields[size_t(index)].def;
+    if (value.isNull())
+        return QVariant();
+    auto rangeCheck = [&](qint64 n, qint64 lo, qint64 hi) {
+        if (n < lo || n > hi)
+            throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                    .arg(QString::number(n), d.Name, QString::number(lo), QString::number(hi)));
+        return n;
+    };
+    switch (d.DataType) {
+    case ftString:
+    case ftWideString: {
+        QString s = cutAtZero(value.toString());
+        if (d.DataType == ftString && !Win1252::canEncode(s)) {
+            QString bad;
+            for (QChar c : s) {
+                bool ok = true;
+                Win1252::fromUnicodeChar(c, &ok);
+                if (!ok) {
+                    bad = c;
+                    break;
+                }
+            }
+            throw EConvertError(QStringLiteral("Field '%1' cannot hold the character '%2' (U+%3): it takes only "
+                                               "Windows-1252 characters")
+                                    .arg(d.Name, bad)
+                                    .arg(bad.isEmpty() ? 0 : bad.at(0).unicode(), 4, 16, QChar(u'0')));
+        }
+        if (s.size() > d.Size) {
+            qsizetype n = d.Size;
+            if (n > 0 && s.at(n - 1).isHighSurrogate())
+                --n;
+            s.truncate(n);
+        }
+        return s;
+    }
+    case ftSmallint:
+        return int(rangeCheck(toInteger(value), -32768, 32767));
+    case ftWord:
+        return int(rangeCheck(toInteger(value), 0, 65535));
+    case ftInteger:
+        return int(rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    case ftAutoInc:
+        if (index == 0)
+            throw EConvertError(QStringLiteral("Field '%1' cannot be modified").arg(d.Name));
+        return int(rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    case ftLargeint:
+        return qlonglong(toInteger(value));
+    case ftBoolean: {
+        if (isNumber(value))
+            return value.toBool();
+        const QString s = value.toString().trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1"))
+            return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+            return false;
+        throw notValid(value, "boolean value");
+    }
+    case ftFloat:
+    case ftCurrency:
+        return toDouble(value);
+    case ftBCD:
+    case ftFMTBcd: {
+        const QString text = isNumber(value) ? bcdTextOfDouble(value.toDouble()) : value.toString().trimmed();
+        char probe[kBcdSize];
+        if (!encodeBcd(text, probe))
+            throw notValid(value, "BCD value");
+        return text;
+    }
+    case ftDate: {
+        if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+            return value.toDate();
+        const QDateTime dt = toDateTime(value);
+        return dt.date();
+    }
+    case ftTime: {
+        if (value.typeId() == QMetaType::QTime && value.toTime().isValid())
+            return value.toTime();
+        if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate) {
+            const QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+            if (t.isValid())
+                return t;
+        }
+        return toDateTime(value).time();
+    }
+    case ftDateTime:
+    case ftTimeStamp: {
+        const QDateTime dt = toDateTime(value);
+        if (d.DataType == ftTimeStamp && (dt.date().year() < -32768 || dt.date().year() > 32767))
+            throw notValid(value, "date and time");
+        return QDateTime(dt.date(), dt.time());
+    }
+    default:
+        break;
+    }
+    // Blobs: bytes; text blobs take Windows-1252 text.
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    const QString s = value.toString();
+    if (!Win1252::canEncode(s))
+        throw EConvertError(
+            QStringLiteral("Field '%1' takes only Windows-1252 characters; the text holds others").arg(d.Name));
+    return FieldTypes::IsTextBlob(d.DataType) ? QVariant(s) : QVariant(Win1252::fromUnicode(s));
+}
+
+void TdxMemData::storeValue(int stored, int index, const QVariant& v)
+{
+    MemDataColumn& c = *m_columns[size_t(index)];
+    if (v.isNull()) {
+        c.SetNull(stored);
+        return;
+    }
+    char b[kBcdSize];
+    switch (c.DataType()) {
+    case ftString: {
+        const QByteArray bytes = Win1252::fromUnicode(v.toString());
+        c.SetNarrow(stored, bytes.constData(), bytes.size());
+        return;
+    }
+    case ftWideString: {
+        const QString s = v.toString();
+        c.SetWide(stored, reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        return;
+    }
+    case ftSmallint:
+        writeLE<qint16>(b, qint16(v.toInt()));
+        break;
+    case ftWord:
+    case ftBoolean:
+        writeLE<quint16>(b, quint16(v.toInt()));
+        break;
+    case ftInteger:
+    case ftAutoInc:
+        writeLE<qint32>(b, qint32(v.toInt()));
+        break;
+    case ftLargeint:
+        writeLE<qint64>(b, qint64(v.toLongLong()));
+        break;
+    case ftFloat:
+    case ftCurrency:
+        writeLE<double>(b, v.toDouble());
+        break;
+    case ftBCD:
+    case ftFMTBcd:
+        encodeBcd(v.toString(), b);
+        break;
+    case ftDate:
+        writeLE<qint32>(b, qint32(dayOfDate(v.toDate())));
+        break;
+    case ftTime:
+        writeLE<qint32>(b, qint32(v.toTime().msecsSinceStartOfDay()));
+        break;
+    case ftDateTime:
+        writeLE<double>(b, msOfDateTime(v.toDateTime()));
+        break;
+    case ftTimeStamp: {
+        const QDateTime dt = v.toDateTime();
+        writeLE<qint16>(b, qint16(dt.date().year()));
+        writeLE<quint16>(b + 2, quint16(dt.date().month()));
+        writeLE<quint16>(b + 4, quint16(dt.date().day()));
+        writeLE<quint16>(b + 6, quint16(dt.time().hour()));
+        writeLE<quint16>(b + 8, quint16(dt.time().minute()));
+        writeLE<quint16>(b + 10, quint16(dt.time().second()));
+        writeLE<quint32>(b + 12, quint32(dt.time().msec()));
+        break;
+    }
+    default: {
+        const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : Win1252::fromUnicode(v.toString());
+        c.SetBlob(stored, bytes.constData(), bytes.size());
+        return;
+    }
+    }
+    c.SetFixed(stored, b);
+}
+
+// --- editing
+
+void TdxMemData::checkBrowse()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void TdxMemData::startEdit(TDataSetState state, int insertAt)
+{
+    m_insertAt = insertAt;
+    m_modified = false;
+    if (state == TDataSetState::dsInsert) {
+        m_buffer.assign(m_fields.size(), QVariant());
+    } else {
+        const int stored = StoredIndex(m_cur);
+        m_buffer.resize(m_fields.size());
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const MemDataColumn& c = *m_columns[i];
+            // Kept in the form SetFieldValue gives, so that posting stores it unchanged.
+            if (c.IsNull(int(stored)))
+                m_buffer[i] = QVariant();
+            else if (c.DataType() == ftBCD || c.DataType() == ftFMTBcd)
+                m_buffer[i] = decodeBcd(c.Fixed(stored));
+            else if (c.Category() == TFieldCategory::Blob && !FieldTypes::IsTextBlob(c.DataType()))
+                m_buffer[i] = c.Blob(stored).toByteArray();
+            else
+                m_buffer[i] = readValue(c, stored);
+        }
+    }
+    setState(state);
+    changed(false);
+}
+
+void TdxMemData::Append()
+{
+    checkActive();
+    checkBrowse();
+    startEdit(TDataSetState::dsInsert, m_storedCount);
+}
+
+void TdxMemData::Insert()
+{
+    checkActive();
+    checkBrowse();
+    startEdit(TDataSetState::dsInsert, m_cur < 0 ? m_storedCount : StoredIndex(m_cur));
+}
+
+void TdxMemData::Edit()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        return;
+    if (m_cur < 0) {
+        Insert();
+        return;
+    }
+    startEdit(TDataSetState::dsEdit, -1);
+}
+
+void TdxMemData::SetFieldValue(int index, const QVariant& value)
+{
+    checkActive();
+    field(index);
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        throw Exception(QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name()));
+    m_buffer[size_t(index)] = convertIn(index, value);
+    m_modified = true;
+    if (m_fields[size_t(index)].onChange)
+        m_fields[size_t(index)].onChange(index);
+    if (m_disableCount > 0)
+        m_pendingChange = true;
+    else
+        Q_EMIT FieldChanged(index);
+}
+
+void TdxMemData::Post()
+{
+    checkActive();
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    if (BeforePost)
+        BeforePost();
+    if (m_state == TDataSetState::dsInsert) {
+        const int at = std::clamp(m_insertAt, 0, m_storedCount);
+        auto insertRecord = [&] {
+            for (auto& c : m_columns)
+                c->InsertNull(at);
+            ++m_storedCount;
+            try {
+                for (size_t i = 0; i < m_fields.size(); ++i)
+                    storeValue(at, int(i), m_buffer[i]);
+                takeAutoInc(at);
+            } catch (...) {
+                for (auto& c : m_columns)
+                    c->Remove(at);
+                --m_storedCount;
+                throw;
+            }
+            if (m_filtered) {
+                // Stored indexes at and after the new record move up by one.
+                for (int& s : m_view)
+                    if (s >= at)
+                        ++s;
+                if (matches(at))
+                    m_view.insert(std::lower_bound(m_view.begin(), m_view.end(), at), at);
+            }
+        };
+        if (!m_filtered) {
+            notify([&](MemDataObserver* o) { o->RecordAboutToBeInserted(at); });
+            insertRecord();
+            notify([](MemDataObserver* o) { o->RecordInserted(); });
+        } else {
+            resetRecords(insertRecord);
+        }
+        const int row = rowOfStored(at);
+        setCursor(row >= 0 ? row : m_cur);
+    } else {
+        const int stored = StoredIndex(m_cur);
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            storeValue(stored, int(i), m_buffer[i]);
+        takeAutoInc(stored);
+        if (m_filtered && !matches(stored)) {
+            const int row = m_cur;
+            resetRecords([&] {
+                rebuildView();
+                setCursor(row);
+            });
+        } else {
+            const int row = m_cur;
+            notify([&](MemDataObserver* o) { o->RecordChanged(row); });
+        }
+    }
+    m_buffer.clear();
+    setState(TDataSetState::dsBrowse);
+    changed(true);
+    if (AfterPost)
+        AfterPost();
+}
+
+void TdxMemData::Cancel()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    m_buffer.clear();
+    setState(TDataSetState::dsBrowse);
+    changed(false);
+}
+
+void TdxMemData::Delete()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (m_cur < 0)
+        throw Exception(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(Name()));
+    if (BeforeDelete)
+        BeforeDelete();
+    const int row = m_cur;
+    const int stored = StoredIndex(row);
+    notify([&](MemDataObserver* o) { o->RecordAboutToBeRemoved(row); });
+    for (auto& c : m_columns)
+        c->Remove(stored);
+    --m_storedCount;
+    if (m_filtered) {
+        m_view.erase(m_view.begin() + row);
+        for (int& s : m_view)
+            if (s > stored)
+                --s;
+    }
+    notify([](MemDataObserver* o) { o->RecordRemoved(); });
+    setCursor(row);
+    changed(true);
+    if (AfterDelete)
+        AfterDelete();
+}
+
+// --- filter
+
+void TdxMemData::SetFilter(const QString& fieldName, const QString& value, bool caseInsensitive)
+{
+    const int index = FindField(fieldName);
+    if (Active()) {
+        if (index < 0)
+            throw Exception(QStringLiteral("%1: Field '%2' not found").arg(Name(), fieldName));
+        checkBrowse();
+    }
+    m_filtered = true;
+    m_filterField = fieldName;
+    m_filterValue = value;
+    m_filterCI = caseInsensitive;
+    m_filterIndex = index;
+    if (!Active())
+        return;
+    resetRecords([this] {
+        rebuildView();
+        setCursor(0);
+    });
+    changed(true);
+}
+
+void TdxMemData::ClearFilter()
+{
+    if (!m_filtered)
+        return;
+    if (Active())
+        checkBrowse();
+    const int stored = Active() ? CurrentStoredIndex() : -1;
+    m_filtered = false;
+    m_filterField.clear();
+    m_filterValue.clear();
+    m_filterIndex = -1;
+    if (!Active())
+        return;
+    resetRecords([&] {
+        m_view.clear();
+        setCursor(stored < 0 ? 0 : stored);
+    });
+    changed(true);
+}

@@ -1,0 +1,193 @@
+#include "graphics/TFont.h"
+
+#include "base/MathUtil.h"
+#include "base/Screen.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+
+namespace {
+struct CharsetName {
+    int value;
+    const char* name;
+};
+const CharsetName kCharsets[] = {
+    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},          {128, "SHIFTJIS_CHARSET"},  {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},       {134, "GB2312_CHARSET"},    {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},       {162, "TURKISH_CHARSET"},   {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},      {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"},     {222, "THAI_CHARSET"},      {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"},
+};
+
+// The largest pixel size whose cell (ascent + descent) is not taller than the height, so that a
+// cell-height font never reaches beyond the cell. Hinting keeps the cell from scaling exactly
+// with the size, hence the search from the linear estimate.
+int CellPixelSize(const QFont& font, int height)
+{
+    auto cellAt = [&font](int px) {
+        QFont probe = font;
+        probe.setPixelSize(px);
+        return QFontMetrics(probe).height();
+    };
+    QFont probe = font;
+    probe.setPixelSize(100);
+    const double cell100 = QFontMetricsF(probe).height();
+    int px = cell100 > 0 ? qMax(1, Round(height * 100.0 / cell100)) : height;
+    while (px > 1 && cellAt(px) > height)
+        --px;
+    while (px < height && cellAt(px + 1) <= height)
+        ++px;
+    return px;
+}
+
+QFont makeQFont(const FontFace& face)
+{
+    QFont f(face.name);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    f.setBold(face.style.testFlag(fsBold));
+    f.setItalic(face.style.testFlag(fsItalic));
+    f.setUnderline(face.style.testFlag(fsUnderline));
+    f.setStrikeOut(face.style.testFlag(fsStrikeOut));
+    if (face.pitch == fpFixed)
+        f.setFixedPitch(true);
+    if (face.height < 0)
+        f.setPixelSize(-face.height);
+    else if (face.height > 0)
+        f.setPixelSize(CellPixelSize(f, face.height));
+    return f;
+}
+} // namespace
+
+bool CharsetToIdent(int charset, QString& ident)
+{
+    for (const auto& c : kCharsets)
+        if (c.value == charset) {
+            ident = QString::fromLatin1(c.name);
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCharset(const QString& ident, int& charset)
+{
+    for (const auto& c : kCharsets)
+        if (ident.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
+            charset = c.value;
+            return true;
+        }
+    return false;
+}
+
+TFont::TFont(QObject* qparent) : TPersistent(qparent), m_ppi(Screen::PixelsPerInch())
+{
+    m_height = -MulDiv(8, m_ppi, 72);
+}
+
+void TFont::changed()
+{
+    if (m_updating == 0)
+        Q_EMIT Changed();
+}
+
+void TFont::SetCharset(TFontCharset v)
+{
+    if (v.value == m_charset.value)
+        return;
+    m_charset = v;
+    changed();
+}
+
+void TFont::SetColor(TColor v)
+{
+    if (v.value == m_color.value)
+        return;
+    m_color = v;
+    changed();
+}
+
+void TFont::SetHeight(int v)
+{
+    if (v == m_height)
+        return;
+    m_height = v;
+    changed();
+}
+
+void TFont::SetName(const QString& v)
+{
+    if (v == m_name || v.isEmpty())
+        return;
+    m_name = v;
+    changed();
+}
+
+void TFont::SetOrientation(int v)
+{
+    if (v == m_orientation)
+        return;
+    m_orientation = v;
+    changed();
+}
+
+void TFont::SetPitch(TFontPitch v)
+{
+    if (v == m_pitch)
+        return;
+    m_pitch = v;
+    changed();
+}
+
+int TFont::Size() const { return -MulDiv(m_height, 72, m_ppi); }
+
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, m_ppi, 72)); }
+
+void TFont::SetStyle(TFontStyles v)
+{
+    if (v == m_style)
+        return;
+    m_style = v;
+    changed();
+}
+
+void TFont::Assign(const TFont& src)
+{
+    if (&src == this)
+        return;
+    const int before = m_height;
+    const auto old = std::make_tuple(m_charset.value, m_color.value, m_name, m_orientation, m_pitch, m_style);
+    m_charset = src.m_charset;
+    m_color = src.m_color;
+    m_name = src.m_name;
+    m_orientation = src.m_orientation;
+    m_pitch = src.m_pitch;
+    m_style = src.m_style;
+    if (src.m_ppi != m_ppi)
+        m_height = -MulDiv(src.Size(), m_ppi, 72);
+    else
+        m_height = src.m_height;
+    if (before != m_height
+        || old != std::make_tuple(m_charset.value, m_color.value, m_name, m_orientation, m_pitch, m_style))
+        changed();
+}
+
+size_t qHash(const FontFace& face, size_t seed) noexcept
+{
+    return qHashMulti(seed, face.name, face.height, int(face.style), int(face.pitch));
+}
+
+QFont FontFace::toQFont() const
+{
+    // Labels print thousands of texts in a few faces. Fonts are not shared between threads,
+    // so each thread keeps its own; the bound keeps memory flat whatever is printed.
+    thread_local QHash<FontFace, QFont> cache;
+    if (const auto it = cache.constFind(*this); it != cache.constEnd())
+        return it.value();
+    if (cache.size() >= 256)
+        cache.clear();
+    const QFont f = makeQFont(*this);
+    cache.insert(*this, f);
+    return f;
+}

@@ -1,0 +1,364 @@
+#include "printing/TCustomPrintJob.h"
+
+#include "base/Exceptions.h"
+#include "base/MathUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+// Without a printer, and for PDF files, pages are drawn at this resolution.
+constexpr int kDefaultResolution = 300;
+
+QPrinterInfo findPrinter(const QString& name)
+{
+    if (!name.isEmpty())
+        return QPrinterInfo::printerInfo(name);
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (!all.isEmpty())
+            info = all.first();
+    }
+    return info;
+}
+
+// Qt's PDF engine, which also feeds CUPS printers, takes two 10 MB buffers for every page it
+// finishes; glibc would map, fault in and unmap them page after page. While a document is
+// printed they stay on the heap; afterwards the defaults return and the heap is trimmed.
+struct PageBuffersKept {
+#if defined(__GLIBC__)
+    PageBuffersKept()
+    {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    }
+    ~PageBuffersKept()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+#endif
+};
+
+// Keeps a counter raised for the lifetime of a scope, also when an exception leaves it.
+struct CounterGuard {
+    explicit CounterGuard(int& counter) : n(counter) { ++n; }
+    ~CounterGuard() { --n; }
+    int& n;
+};
+} // namespace
+
+TCustomPrintJob::TCustomPrintJob(TComponent* owner) : TComponent(owner) {}
+
+TCustomPrintJob::~TCustomPrintJob() = default;
+
+void TCustomPrintJob::SetPaperWidth(double mm)
+{
+    if (mm == m_paperWidth)
+        return;
+    m_paperWidth = mm;
+    Refresh();
+}
+
+void TCustomPrintJob::SetPaperHeight(double mm)
+{
+    if (mm == m_paperHeight)
+        return;
+    m_paperHeight = mm;
+    Refresh();
+}
+
+void TCustomPrintJob::SetPageCount(int count)
+{
+    if (count < 1)
+        count = 1;
+    if (count == m_pageCount)
+        return;
+    m_pageCount = count;
+    if (!m_settling)
+        Refresh();
+}
+
+int TCustomPrintJob::Resolution() const
+{
+    if (m_resolutionOverride > 0)
+        return m_resolutionOverride;
+    if (m_resolution <= 0)
+        m_resolution = outputResolution();
+    return m_resolution;
+}
+
+int TCustomPrintJob::outputResolution() const
+{
+    if (PrintsToPdf())
+        return kDefaultResolution;
+    try {
+        const QPrinterInfo info = findPrinter(m_printerName);
+        if (info.isNull())
+            return kDefaultResolution;
+        QPrinter printer(info, QPrinter::HighResolution);
+        if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
+            return kDefaultResolution;
+        const int r = printer.resolution();
+        return r > 0 ? r : kDefaultResolution;
+    } catch (...) {
+        // Whatever goes wrong asking the printer counts as no printer.
+        return kDefaultResolution;
+    }
+}
+
+void TCustomPrintJob::SetDeviceResolution(int pixelsPerInch)
+{
+    const int before = Resolution();
+    m_resolutionOverride = pixelsPerInch > 0 ? pixelsPerInch : 0;
+    if (Resolution() != before)
+        updateResolution();
+}
+
+void TCustomPrintJob::SetPrinterName(const QString& name)
+{
+    const int before = Resolution();
+    m_printerName = name;
+    m_pdfFileName.clear();
+    m_resolution = 0;
+    if (Resolution() != before)
+        updateResolution();
+}
+
+void TCustomPrintJob::SetPdfOutput(const QString& fileName)
+{
+    const int before = Resolution();
+    m_pdfFileName = fileName;
+    m_resolution = 0;
+    if (Resolution() != before)
+        updateResolution();
+}
+
+void TCustomPrintJob::updateResolution()
+{
+    ResolutionChanged();
+    Refresh();
+}
+
+bool TCustomPrintJob::PrinterInstalled()
+{
+    try {
+        return !QPrinterInfo::availablePrinterNames().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+QSize TCustomPrintJob::PaperSizeDevice() const
+{
+    return QSize(Round(MMToDeviceX(m_paperWidth)), Round(MMToDeviceY(m_paperHeight)));
+}
+
+QPoint TCustomPrintJob::PageAreaOffset() const
+{
+    return QPoint(Round(MMToDeviceX(m_margins.left())), Round(MMToDeviceY(m_margins.top())));
+}
+
+TRect TCustomPrintJob::PageRect() const
+{
+    const QSize paper = PaperSizeDevice();
+    const int w = paper.width() - Round(MMToDeviceX(m_margins.left())) - Round(MMToDeviceX(m_margins.right()));
+    const int h = paper.height() - Round(MMToDeviceY(m_margins.top())) - Round(MMToDeviceY(m_margins.bottom()));
+    return TRect(0, 0, w, h);
+}
+
+void TCustomPrintJob::Refresh()
+{
+    // A refresh from inside a page drawing would redraw a preview from inside its own paint.
+    if (m_drawing > 0 || m_settling > 0)
+        return;
+    UpdatePages();
+    Q_EMIT Refreshed();
+}
+
+bool TCustomPrintJob::UpdatePages()
+{
+    const int before = m_pageCount;
+    CounterGuard settling(m_settling);
+    const bool changed = UpdatePagination();
+    return changed || m_pageCount != before;
+}
+
+bool TCustomPrintJob::UpdatePagination() { return false; }
+
+void TCustomPrintJob::ResolutionChanged() {}
+
+void TCustomPrintJob::PreparePages(TCanvas& canvas, TDrawTarget)
+{
+    TFont& font = canvas.Font();
+    font.SetName(QStringLiteral("Arial"));
+    font.SetSize(10);
+    font.SetColor(clBlack);
+    font.SetStyle({});
+    canvas.PenColor = clBlack;
+    canvas.PenStyle = TCanvas::psSolid;
+    canvas.PenWidth = 0;
+    canvas.BrushColor = clWhite;
+    canvas.BrushStyle = TCanvas::bsSolid;
+    const QSize paper = PaperSizeDevice();
+    canvas.FillRect(TRect(0, 0, paper.width(), paper.height()));
+}
+
+void TCustomPrintJob::DrawPage(TCanvas&, int, const TRect&, TDrawArea, TDrawTarget) {}
+
+void TCustomPrintJob::RenderPage(QPainter& painter, int pageIndex, TDrawTarget target)
+{
+    CounterGuard drawing(m_drawing);
+    painter.save();
+    try {
+        TCanvas canvas(&painter, PixelsPerInchX());
+        PreparePages(canvas, target);
+        painter.translate(PageAreaOffset());
+        DrawPage(canvas, pageIndex, PageRect(), daPage, target);
+    } catch (...) {
+        painter.restore();
+        throw;
+    }
+    painter.restore();
+}
+
+QImage TCustomPrintJob::PageImage(int pageIndex, TDrawTarget target)
+{
+    UpdatePages();
+    const QSize size = PaperSizeDevice();
+    if (size.width() <= 0 || size.height() <= 0)
+        throw Exception(tr("The paper size %1 x %2 mm cannot be drawn.").arg(m_paperWidth).arg(m_paperHeight));
+    QImage image(size, QImage::Format_RGB32);
+    const int dpm = Round(Resolution() / 0.0254);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderPage(painter, pageIndex, target);
+    return image;
+}
+
+void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
+{
+    if (!(m_paperWidth > 0 && m_paperHeight > 0))
+        throw Exception(tr("The paper size %1 x %2 mm cannot be printed.").arg(m_paperWidth).arg(m_paperHeight));
+    // Qt's page size is (shorter, longer); the orientation turns it, so a landscape sheet is
+    // not turned twice.
+    const QPageSize size(QSizeF(qMin(m_paperWidth, m_paperHeight), qMax(m_paperWidth, m_paperHeight)),
+                         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPageLayout layout(size, m_paperHeight > m_paperWidth ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    printer.setFullPage(true);
+    printer.setPageLayout(layout);
+    printer.setResolution(Resolution());
+}
+
+void TCustomPrintJob::PrintInto(QPrinter& printer, int fromPage, int toPage, TDrawTarget target)
+{
+    const QString output = printer.outputFormat() == QPrinter::PdfFormat
+                               ? tr("the PDF file \"%1\"").arg(QDir::toNativeSeparators(printer.outputFileName()))
+                               : tr("the printer \"%1\"").arg(printer.printerName());
+    printDocument(printer, fromPage, toPage, target, output);
+}
+
+void TCustomPrintJob::printDocument(QPrinter& printer, int fromPage, int toPage, TDrawTarget target,
+                                    const QString& output)
+{
+    UpdatePages();
+    fromPage = qMax(fromPage, 1);
+    toPage = qMin(toPage, PageCount());
+    if (fromPage > toPage)
+        throw Exception(tr("There is no page to print in the range %1 to %2.").arg(fromPage).arg(toPage));
+
+    const PageBuffersKept buffers;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception(tr("Printing could not start: %1 cannot be written.").arg(output));
+    try {
+        // A printer that draws at another resolution than the job's device units is scaled.
+        const double sx = printer.logicalDpiX() / double(PixelsPerInchX());
+        const double sy = printer.logicalDpiY() / double(PixelsPerInchY());
+        for (int page = fromPage; page <= toPage; ++page) {
+            if (page > fromPage && !printer.newPage())
+                throw Exception(tr("Printing stopped: %1 could not begin page %2.").arg(output).arg(page));
+            painter.resetTransform();
+            if (sx != 1.0 || sy != 1.0)
+                painter.scale(sx, sy);
+            RenderPage(painter, page, target);
+        }
+    } catch (...) {
+        if (printer.outputFormat() == QPrinter::NativeFormat)
+            printer.abort();
+        if (painter.isActive())
+            painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Exception(tr("Printing failed: %1 could not complete the document.").arg(output));
+}
+
+void TCustomPrintJob::Print(int fromPage, int toPage)
+{
+    if (UpdatePages())
+        Refresh();
+    if (!PrintsToPdf()) {
+        if (!PrinterInstalled())
+            throw Exception(tr("No printer is installed. Print into a PDF file instead."));
+        const QPrinterInfo info = findPrinter(m_printerName);
+        if (info.isNull())
+            throw Exception(tr("The printer \"%1\" is not installed.").arg(m_printerName));
+        QPrinter printer(info, QPrinter::HighResolution);
+        if (!printer.isValid())
+            throw Exception(tr("The printer \"%1\" cannot be used.").arg(info.printerName()));
+        ConfigurePrinter(printer);
+        printDocument(printer, fromPage, toPage, dtPrint, tr("the printer \"%1\"").arg(info.printerName()));
+        return;
+    }
+
+    // The document is written beside the target and takes its place only when complete, so a
+    // failed print never destroys an existing file.
+    const QFileInfo target(m_pdfFileName);
+    const QString shownName = QDir::toNativeSeparators(target.absoluteFilePath());
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw EFileError(tr("The PDF file \"%1\" cannot be written: %2").arg(shownName, temp.errorString()));
+    temp.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(temp.fileName());
+    ConfigurePrinter(printer);
+    printDocument(printer, fromPage, toPage, dtPrint, tr("the PDF file \"%1\"").arg(shownName));
+
+    const QFileDevice::Permissions permissions =
+        target.exists() ? QFile::permissions(target.absoluteFilePath())
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ReadOther;
+    QFile::setPermissions(temp.fileName(), permissions);
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        throw EFileError(tr("The PDF file \"%1\" cannot be written.").arg(shownName));
+    temp.setAutoRemove(false);
+}
+
+void TCustomPrintJob::PrintToPdf(const QString& fileName, int fromPage, int toPage)
+{
+    SetPdfOutput(fileName);
+    Print(fromPage, toPage);
+}

@@ -1,0 +1,144 @@
+#include "sql/SqlDatabase.h"
+
+#include "base/Exceptions.h"
+#include "sql/SqlTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+TSqlDatabase::TSqlDatabase(TComponent* owner)
+    : TComponent(owner), m_connectionName(QStringLiteral("tdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+TSqlDatabase::~TSqlDatabase()
+{
+    BeforeDisconnect = nullptr;
+    if (m_connected)
+        Disconnect();
+    for (TSqlTable* t : m_tables)
+        t->DatabaseGone();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString TSqlDatabase::QuoteIdent(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool TSqlDatabase::IsSqliteFile(const QString& path, QString* why)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
+        if (why)
+            *why = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+        return false;
+    }
+    if (!fi.isFile()) {
+        if (why)
+            *why = QStringLiteral("\"%1\" is not a file.").arg(path);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, f.errorString());
+        return false;
+    }
+    const QByteArray head = f.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16)) {
+        if (why)
+            *why = QStringLiteral("The file \"%1\" is not a template database.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void TSqlDatabase::Connect()
+{
+    if (m_connected)
+        return;
+    QString why;
+    if (!IsSqliteFile(m_location, &why))
+        throw Exception(why);
+    if (BeforeConnect)
+        BeforeConnect();
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
+                                                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    // mode=rw: SQLite opens the existing file only and never creates one.
+    QUrl url = QUrl::fromLocalFile(QFileInfo(m_location).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=rw"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.open())
+        throw Exception(QStringLiteral("The template database \"%1\" cannot be opened: %2")
+                            .arg(m_location, db.lastError().text()));
+    // The header check passed, but a damaged file shows itself on the first read.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString err = q.lastError().text();
+        q.finish();
+        db.close();
+        throw Exception(QStringLiteral("The template database \"%1\" cannot be read: %2").arg(m_location, err));
+    }
+    q.finish();
+    m_connected = true;
+    Q_EMIT ConnectedChanged(true);
+    if (AfterConnect)
+        AfterConnect();
+}
+
+void TSqlDatabase::Disconnect()
+{
+    if (!m_connected)
+        return;
+    if (BeforeDisconnect)
+        BeforeDisconnect();
+    CloseDataSets();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    m_connected = false;
+    Q_EMIT ConnectedChanged(false);
+}
+
+QSqlDatabase TSqlDatabase::Connection() const { return QSqlDatabase::database(m_connectionName, false); }
+
+QStringList TSqlDatabase::TableNames() const
+{
+    if (!m_connected)
+        return {};
+    return Connection().tables(QSql::Tables);
+}
+
+bool TSqlDatabase::HasTable(const QString& name) const
+{
+    for (const QString& t : TableNames())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void TSqlDatabase::AttachTable(TSqlTable* table)
+{
+    if (!m_tables.contains(table))
+        m_tables.append(table);
+}
+
+void TSqlDatabase::DetachTable(TSqlTable* table) { m_tables.removeAll(table); }
+
+void TSqlDatabase::CloseDataSets()
+{
+    const auto tables = m_tables;
+    for (TSqlTable* t : tables)
+        if (t->Active())
+            t->Close();
+}

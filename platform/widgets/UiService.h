@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+// Every dialog the program opens goes through this one service. The application installs
+// the widget-based one; tests install a ScriptedUi so that no test ever waits in a dialog.
+class UiService {
+public:
+    virtual ~UiService() = default;
+    // Yes/No question with a question icon; true on Yes.
+    virtual bool Confirm(const QString& text) = 0;
+    // Error box with one OK button.
+    virtual void ShowError(const QString& text) = 0;
+    // Plain notice.
+    virtual void ShowMessage(const QString& text) = 0;
+    // File dialogs: the chosen path, or an empty string when cancelled.
+    // filter uses Qt's form: "Label data (*.tvd2);;All files (*)".
+    virtual QString OpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
+
+    static UiService& instance();
+    // Installs a service (not owned); nullptr goes back to the widget-based one.
+    static void install(UiService* service);
+};
+
+// Shorthand for UiService::instance().
+inline UiService& Ui() { return UiService::instance(); }
+
+// The widget-based service: QMessageBox and QFileDialog.
+class WidgetUi : public UiService {
+public:
+    bool Confirm(const QString& text) override;
+    void ShowError(const QString& text) override;
+    void ShowMessage(const QString& text) override;
+    QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+};

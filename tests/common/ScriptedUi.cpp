@@ -1,0 +1,47 @@
+#include "ScriptedUi.h"
+
+bool ScriptedUi::Confirm(const QString& text)
+{
+    log << QStringLiteral("confirm: ") + text;
+    if (confirmAnswers.empty())
+        return false;
+    const bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+}
+
+void ScriptedUi::ShowError(const QString& text) { log << QStringLiteral("error: ") + text; }
+
+void ScriptedUi::ShowMessage(const QString& text) { log << QStringLiteral("message: ") + text; }
+
+QString ScriptedUi::OpenFileName(const QString& t, const QString&, const QString&)
+{
+    log << QStringLiteral("open: ") + t;
+    if (fileAnswers.empty())
+        return {};
+    QString a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+QString ScriptedUi::SaveFileName(const QString& t, const QString&, const QString&)
+{
+    log << QStringLiteral("save: ") + t;
+    if (fileAnswers.empty())
+        return {};
+    QString a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+static QStringList withPrefix(const QStringList& log, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& l : log)
+        if (l.startsWith(prefix))
+            out << l.mid(prefix.size());
+    return out;
+}
+
+QStringList ScriptedUi::errors() const { return withPrefix(log, QStringLiteral("error: ")); }
+QStringList ScriptedUi::confirms() const { return withPrefix(log, QStringLiteral("confirm: ")); }

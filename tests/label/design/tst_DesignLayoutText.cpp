@@ -1,0 +1,269 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "support_DesignFixtures.h"
+
+#include "component/ComponentStream.h"
+#include "base/Exceptions.h"
+#include "design/TDesignColorText.h"
+#include "design/TDesignImage.h"
+#include "design/TDesignPanel.h"
+#include "design/TDesignShape.h"
+#include "design/TDesignSpace.h"
+#include "design/TDesignText.h"
+#include "ScriptedUi.h"
+
+#include <QTest>
+
+using namespace DesignFixtures;
+
+namespace
+{
+// One element of each class, every property away from its default where it can be.
+void buildLayout(Surface& s)
+{
+    s.panel->SetPixelLeft(25);
+    s.panel->SetPixelTop(25);
+    s.panel->SetWidth(50);
+    s.panel->SetHeight(30);
+    s.panel->SetMiddle(4.5);
+    s.panel->SetDataSource(s.records);
+    s.panel->SetCTDataSource(s.colors);
+    s.panel->SetLockedControls({ QStringLiteral("DesignShape1"), QStringLiteral("it's") });
+
+    auto* base = new TCustomDesignCtrl(&s.owner);
+    base->SetParent(s.panel);
+    auto* space = new TDesignSpace(&s.owner);
+    space->SetParent(s.panel);
+    space->SetLeft(1.25);
+    space->SetTop(2.5);
+    space->Border()->SetLT_RB(true);
+    space->Border()->SetHMiddle(true);
+
+    auto* shape = new TDesignShape(&s.owner);
+    shape->SetParent(s.panel);
+    shape->SetShape(stRoundSquare);
+    shape->SetBackColor(TColor(0x123456));
+    shape->SetTransparent(true);
+    shape->SetWidth(12.34);
+
+    auto* image = new TDesignImage(&s.owner);
+    image->SetParent(s.panel);
+    QImage pic(3, 2, QImage::Format_RGB32);
+    pic.fill(Qt::blue);
+    pic.setPixel(0, 1, qRgb(255, 0, 0));
+    image->Picture()->LoadData(pictureData("TBitmap", encode(pic, "BMP"), true));
+    image->SetTransparent(true);
+    image->SetStretch(false);
+    image->SetAngle(ta270);
+
+    auto* text = new TDesignText(&s.owner);
+    text->SetParent(s.panel);
+    text->SetCaption(QStringLiteral("Müller's"));
+    text->SetCaptionChar(ccUpper);
+    text->SetCaptionTrans(true);
+    text->SetCaptionPos(soRight);
+    text->SetCaptionStart(2);
+    text->SetCaptionLength(3);
+    text->SetCaptionField(4);
+    text->SetAutoSize(true);
+    text->SetBackColor(clYellow);
+    text->SetFontOutline(true);
+    text->SetHAlignment(taHCenter);
+    text->SetVAlignment(taBottom);
+    text->SetAngle(ta90);
+    text->Font()->SetName(QStringLiteral("Arial"));
+    text->Font()->SetStyle(fsBold | fsItalic);
+
+    auto* plain = new TDesignText(&s.owner); // follows the surface's font
+    plain->SetParent(s.panel);
+
+    auto* color = new TDesignColorText(&s.owner);
+    color->SetParent(s.panel);
+    color->SetCaptionTyp(ltData);
+    color->SetCaptionField(1);
+    color->SetFontSize(14);
+    color->SetVAlignment(taVCenter);
+}
+
+QString save(TDesignPanel* panel)
+{
+    QString text;
+    if (!panel->SaveToString(text))
+        throw Exception(QStringLiteral("saving failed"));
+    return text;
+}
+} // namespace
+
+class DesignLayoutText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Stored, read into a new surface and stored again: the same text.
+    void roundTrip()
+    {
+        ScriptedUi ui;
+        ScopedUi scoped(&ui);
+        Surface first;
+        buildLayout(first);
+        first.panel->SetZoom(200); // the text is read at zoom 100 whatever it holds
+        const QString text = save(first.panel);
+        QVERIFY(text.startsWith(QStringLiteral("object lp_main: TDesignPanel\n")));
+        QVERIFY(text.contains(QStringLiteral("  Zoom = 200\n")));
+
+        Surface second;
+        second.panel->SetName(QStringLiteral("other"));
+        second.panel->LoadFromString(text);
+        QCOMPARE(second.panel->Name(), QStringLiteral("lp_main"));
+        QCOMPARE(second.panel->Zoom(), 100);
+        QCOMPARE(second.panel->ControlCount(), 7);
+        first.panel->SetZoom(100);
+        QCOMPARE(save(second.panel), save(first.panel));
+        QVERIFY(ui.errors().isEmpty());
+
+        // What was read is what was stored.
+        QCOMPARE(second.panel->DataSource(), second.records);
+        QCOMPARE(second.panel->CTDataSource(), second.colors);
+        QCOMPARE(second.panel->LockedControls(), QStringList({ "DesignShape1", "it's" }));
+        QCOMPARE(second.panel->GetMiddle(), 4.5);
+        QCOMPARE(second.panel->GetWidth(), 50.01);
+        for (int i = 0; i < second.panel->ControlCount(); ++i) {
+            auto* c = qobject_cast<TCustomDesignCtrl*>(second.panel->Controls(i));
+            QVERIFY(c);
+            QCOMPARE(c->Owner(), &second.owner);
+            QCOMPARE(c->Zoom(), 100);
+            QVERIFY(!c->IsLoading());
+        }
+        auto* shape = qobject_cast<TDesignShape*>(second.owner.FindComponent(QStringLiteral("DesignShape1")));
+        QVERIFY(shape);
+        QCOMPARE(shape->Shape(), stRoundSquare);
+        QCOMPARE(shape->BackColor().value, 0x123456);
+        QCOMPARE(shape->GetWidth(), 12.34);
+        QCOMPARE(shape->PixelWidth(), 47);
+        auto* image = qobject_cast<TDesignImage*>(second.owner.FindComponent(QStringLiteral("DesignImage1")));
+        QVERIFY(image);
+        QCOMPARE(image->TurnedCopy().size(), QSize(2, 3)); // built at the stored angle
+        QVERIFY(image->Picture()->Transparent());
+        QVERIFY(!image->Stretch());
+        QVERIFY(image->Center());
+        auto* text1 = qobject_cast<TDesignText*>(second.owner.FindComponent(QStringLiteral("DesignText1")));
+        QVERIFY(text1);
+        QCOMPARE(text1->StoredCaption(), QStringLiteral("Müller's"));
+        QCOMPARE(text1->GetCaption(), QStringLiteral("MüLLER'S"));
+        QCOMPARE(text1->Font()->Name(), QStringLiteral("Arial"));
+        QCOMPARE(text1->Font()->Style(), fsBold | fsItalic);
+        QVERIFY(!text1->ParentFont());
+        QCOMPARE(text1->Angle(), ta90);
+        QCOMPARE(text1->CaptionLength(), 3);
+        auto* text2 = qobject_cast<TDesignText*>(second.owner.FindComponent(QStringLiteral("DesignText2")));
+        QVERIFY(text2 && text2->ParentFont());
+        auto* color = qobject_cast<TDesignColorText*>(second.owner.FindComponent(QStringLiteral("DesignColorText1")));
+        QVERIFY(color);
+        QCOMPARE(color->FontSize(), 14);
+        QCOMPARE(color->CaptionTyp(), ltData);
+    }
+
+    // What the Parts' writing rules leave out, and what they always write.
+    void writtenLines()
+    {
+        Surface s;
+        buildLayout(s);
+        QString text = save(s.panel);
+        auto block = [&text](const QString& name) {
+            const qsizetype from = text.indexOf(QStringLiteral("object ") + name + QLatin1Char(':'));
+            return text.mid(from, text.indexOf(QStringLiteral("\n  end\n"), from) - from);
+        };
+        const QString base = block(QStringLiteral("CustomDesignCtrl1"));
+        QVERIFY(!base.contains(QStringLiteral("\n    Left =")));
+        QVERIFY(base.contains(QStringLiteral("Transparent = False")));
+        QVERIFY(base.contains(QStringLiteral("Border.HMiddle = False")));
+        QCOMPARE(base.count(QStringLiteral("Border.")), 8);
+        QVERIFY(block(QStringLiteral("DesignShape1")).contains(QStringLiteral("Shape = stRoundSquare")));
+        const QString image = block(QStringLiteral("DesignImage1"));
+        QVERIFY(image.contains(QStringLiteral("Picture.Data = {\n      07544269746D6170")));
+        QVERIFY(image.contains(QStringLiteral("Stretch = False")));
+        QVERIFY(!image.contains(QStringLiteral("Center =")));
+        QVERIFY(image.contains(QStringLiteral("Angle = ta270")));
+        QVERIFY(!block(QStringLiteral("DesignText2")).contains(QStringLiteral("Font.")));
+        QVERIFY(!block(QStringLiteral("DesignText2")).contains(QStringLiteral("Caption =")));
+        QVERIFY(block(QStringLiteral("DesignText2")).contains(QStringLiteral("CaptionStart = 0")));
+        const QString color = block(QStringLiteral("DesignColorText1"));
+        QVERIFY(color.contains(QStringLiteral("FontSize = 14")));
+        QVERIFY(color.contains(QStringLiteral("HAlignment = taHAuto")));
+        QVERIFY(!color.contains(QStringLiteral("Font.")));
+        QVERIFY(!color.contains(QStringLiteral("BackColor")));
+        QVERIFY(!color.contains(QStringLiteral("FontOutline")));
+
+        // A data caption stores the column name while designed.
+        TdxMemData* data = makeRecords(&s.owner, { QStringLiteral("Kennung") }, { { QStringLiteral("x") } });
+        s.records->SetDataSet(data);
+        s.owner.FindComponent(QStringLiteral("DesignColorText1"))->SetDesigning(true);
+        text = save(s.panel);
+        QVERIFY(block(QStringLiteral("DesignColorText1")).contains(QStringLiteral("Caption = 'Kennung'")));
+    }
+
+    void designerSurfaceExample()
+    {
+        Surface s;
+        s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n  Left = 25\n  Top = 25\n"
+                                               "  Width = 50.01\n  Height = 50.01\n  Zoom = 100\nend\n"));
+        QCOMPARE(s.panel->PixelLeft(), 25);
+        QCOMPARE(s.panel->PixelWidth(), 189);
+        QCOMPARE(s.panel->PixelHeight(), 189);
+        QCOMPARE(s.panel->GetWidth(), 50.01);
+        QCOMPARE(s.panel->ControlCount(), 0);
+    }
+
+    void readingTwiceWithoutEmptying()
+    {
+        ScriptedUi ui;
+        ScopedUi scoped(&ui);
+        Surface s;
+        buildLayout(s);
+        const QString text = save(s.panel);
+        const int components = s.owner.ComponentCount();
+        s.panel->SetZoom(150);
+        s.panel->LoadFromString(text);
+        QCOMPARE(s.panel->ControlCount(), 7);
+        QCOMPARE(s.owner.ComponentCount(), components);
+        QCOMPARE(s.panel->Zoom(), 100);
+        QVERIFY(ui.log.isEmpty());
+        // Emptied first, the same text reads whole.
+        s.panel->DeleteControls();
+        s.panel->LoadFromString(text);
+        QCOMPARE(s.panel->ControlCount(), 7);
+    }
+
+    void unknownClassEndsTheReading()
+    {
+        Surface s;
+        s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n"
+                                               "  object DesignShape1: TDesignShape\n    Shape = stCircle\n  end\n"
+                                               "  object Gadget1: TGadget\n  end\n"
+                                               "  object DesignShape2: TDesignShape\n  end\nend\n"));
+        QCOMPARE(s.panel->ControlCount(), 1);
+        QCOMPARE(qobject_cast<TDesignShape*>(s.panel->Controls(0))->Shape(), stCircle);
+        QCOMPARE(s.panel->Zoom(), 100);
+    }
+
+    void malformedTextChangesNothing()
+    {
+        Surface s;
+        s.panel->SetZoom(200);
+        QVERIFY_THROWS_EXCEPTION(EConvertError, s.panel->LoadFromString(QStringLiteral("not a layout")));
+        QCOMPARE(s.panel->Zoom(), 200);
+        QCOMPARE(s.panel->ControlCount(), 0);
+    }
+
+    void badZoomInTextStopsSilently()
+    {
+        Surface s;
+        s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n  Zoom = 0\n  Middle = 3.0\n"
+                                               "  object DesignSpace1: TDesignSpace\n  end\nend\n"));
+        QCOMPARE(s.panel->Zoom(), 100);
+        QCOMPARE(s.panel->GetMiddle(), 0.0);
+        QCOMPARE(s.panel->ControlCount(), 0);
+    }
+};
+
+TN_TEST(DesignLayoutText);
+#include "tst_DesignLayoutText.moc"

@@ -1,0 +1,204 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "base/Exceptions.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+// Builds an SQLite file with the given statements, outside the program's own classes.
+QString makeDb(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot create fixture");
+        QSqlQuery q(db);
+        for (const QString& s : statements)
+            if (!q.exec(s))
+                qFatal("fixture statement failed: %s", qPrintable(s));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return path;
+}
+
+QString sampleDb()
+{
+    return makeDb(TestSupport::tempDir() + QStringLiteral("/t.tdbd"),
+                  {QStringLiteral("CREATE TABLE colortable (\"CHAR\" VARCHAR(3), FontColor BIGINT, FontName VARCHAR(50), "
+                                  "FontSize INTEGER, FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN)"),
+                   QStringLiteral("INSERT INTO colortable VALUES ('b', 1, 'Arial', 10, 0, 16777215, 0)"),
+                   QStringLiteral("INSERT INTO colortable VALUES ('ä', 2, 'Arial', 10, 0, 255, 1)"),
+                   QStringLiteral("INSERT INTO colortable VALUES ('A', 3, 'Arial', 10, 0, 255, 0)"),
+                   QStringLiteral("INSERT INTO colortable VALUES ('Ä', 4, 'Arial', 10, 0, 255, 0)"),
+                   QStringLiteral("CREATE TABLE templates (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50), "
+                                  "\"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB)")});
+}
+
+// A connected database with one of its tables open.
+struct OpenTable {
+    TSqlDatabase db;
+    TSqlTable t;
+    OpenTable(const QString& path, const QString& table)
+    {
+        db.SetLocation(path);
+        db.Connect();
+        t.SetDatabase(&db);
+        t.SetTableName(table);
+        t.Open();
+    }
+};
+} // namespace
+
+class SqlTable : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusesWhatIsNotADatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("text file") << "text";
+        QTest::newRow("empty file") << "empty";
+    }
+    void refusesWhatIsNotADatabase()
+    {
+        QFETCH(QString, kind);
+        const QString dir = TestSupport::tempDir();
+        QString path = dir + QStringLiteral("/x.tdbd");
+        if (kind == QLatin1String("folder"))
+            QDir().mkpath(path);
+        if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                f.write("hello, this is not a database at all");
+        }
+        const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        TSqlDatabase db;
+        bool connectedHook = false;
+        db.AfterConnect = [&] { connectedHook = true; };
+        db.SetLocation(path);
+        QVERIFY_THROWS_EXCEPTION(Exception, db.Connect());
+        QVERIFY(!db.Connected());
+        QVERIFY(!connectedHook);
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+    void fieldsAndStoredOrder()
+    {
+        OpenTable o(sampleDb(), QStringLiteral("COLORTABLE"));
+        TSqlTable& t = o.t;
+        QCOMPARE(t.FieldCount(), 7);
+        QCOMPARE(t.FieldSize(t.FieldByName(QStringLiteral("char"))), 3);
+        QCOMPARE(t.Fields().at(t.FieldByName(QStringLiteral("FontOutline"))).kind, TSqlTable::fkBoolean);
+        QStringList keys;
+        for (t.First(); !t.Eof(); t.Next())
+            keys << t.FieldText(0);
+        QCOMPARE(keys, (QStringList{"b", "ä", "A", "Ä"}));
+        QCOMPARE(t.FieldText(6), QStringLiteral("False"));
+    }
+    void filterWithAndWithoutCase()
+    {
+        OpenTable o(sampleDb(), QStringLiteral("colortable"));
+        TSqlTable& t = o.t;
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("ä"), false);
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldValue(1).toInt(), 2);
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("ä"), true);
+        QCOMPARE(t.RecordCount(), 2);
+        QCOMPARE(t.FieldValue(1).toInt(), 2); // first match in stored order
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("x'"), true);
+        QCOMPARE(t.RecordCount(), 0);
+        QVERIFY(t.Filtered());
+        QCOMPARE(t.FilterValue(), QStringLiteral("x'"));
+        t.ClearFilter();
+        QCOMPARE(t.RecordCount(), 4);
+
+        // A filter stays set until changed: across closing and opening, and set while closed.
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("a"), true);
+        t.Close();
+        t.Open();
+        QVERIFY(t.Filtered());
+        QCOMPARE(t.FilterField(), QStringLiteral("CHAR"));
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldValue(1).toInt(), 3);
+        t.Close();
+        t.SetFilter(QStringLiteral("CHAR"), QStringLiteral("b"), false);
+        t.Open();
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldValue(1).toInt(), 1);
+    }
+    void editInsertDeleteWriteThrough()
+    {
+        const QString path = sampleDb();
+        OpenTable o(path, QStringLiteral("templates"));
+        TSqlTable& t = o.t;
+        int posts = 0;
+        t.AfterPost = [&] { ++posts; };
+        for (const char* name : {"one", "two", "three"}) {
+            t.Append();
+            t.SetFieldValue(t.FieldByName(QStringLiteral("Bezeichnung")), QString::fromLatin1(name));
+            t.SetFieldValue(t.FieldByName(QStringLiteral("Top")), 1.5);
+            t.Post();
+        }
+        QCOMPARE(posts, 3);
+        QCOMPARE(t.FieldValue(0).toInt(), 3); // generated key read back
+        // A value longer than the declared size is refused, the record stays as it was.
+        t.Edit();
+        QVERIFY_THROWS_EXCEPTION(Exception, t.SetFieldValue(1, QString(51, QLatin1Char('x'))));
+        t.Cancel();
+        QVERIFY(t.Locate(QStringLiteral("bezeichnung"), QStringLiteral("TWO"), true));
+        t.Delete();
+        // A deleted key is never given out again.
+        t.Append();
+        t.SetFieldValue(1, QStringLiteral("four"));
+        t.Post();
+        QCOMPARE(t.FieldValue(0).toInt(), 4);
+        t.Close();
+        t.Open();
+        QStringList names;
+        for (t.First(); !t.Eof(); t.Next())
+            names << t.FieldText(1);
+        QCOMPARE(names, (QStringList{"one", "three", "four"}));
+        QCOMPARE(t.FieldValue(t.FieldByName(QStringLiteral("Left"))).isNull(), true);
+    }
+    void refreshKeepsTheCurrentRecord()
+    {
+        OpenTable o(sampleDb(), QStringLiteral("colortable"));
+        TSqlDatabase& db = o.db;
+        TSqlTable& t = o.t;
+        t.MoveBy(2);
+        QSqlQuery q(db.Connection());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM colortable WHERE FontColor = 1")));
+        t.Refresh();
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(t.FieldText(0), QStringLiteral("A"));
+    }
+    void disconnectClosesTables()
+    {
+        TSqlDatabase db;
+        db.SetLocation(sampleDb());
+        QStringList order;
+        db.BeforeDisconnect = [&] { order << QStringLiteral("before"); };
+        db.Connect();
+        TSqlTable t;
+        t.SetDatabase(&db);
+        t.SetTableName(QStringLiteral("colortable"));
+        t.Open();
+        t.BeforeClose = [&] { order << QStringLiteral("close"); };
+        db.Disconnect();
+        QVERIFY(!t.Active());
+        QCOMPARE(order, (QStringList{"before", "close"}));
+        QVERIFY_THROWS_EXCEPTION(Exception, t.Open());
+    }
+};
+TN_TEST(SqlTable);
+#include "tst_SqlTable.moc"
