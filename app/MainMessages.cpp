@@ -1,12 +1,19 @@
 #include "MainMessages.h"
 
-namespace {
+namespace
+{
 IMainWindow* g_mainWindow = nullptr;
 }
 
-IMainWindow* MainWindow() { return g_mainWindow; }
+IMainWindow* MainWindow()
+{
+    return g_mainWindow;
+}
 
-void SetMainWindow(IMainWindow* window) { g_mainWindow = window; }
+void SetMainWindow(IMainWindow* window)
+{
+    g_mainWindow = window;
+}
 
 QString MainMessages::StatusText(qintptr lParam)
 {

@@ -4,7 +4,8 @@
 
 // The two window messages by which the data modules talk to the main window. They are sent,
 // not posted: the sender goes on only after the main window has handled them.
-namespace MainMessages {
+namespace MainMessages
+{
 constexpr quint32 WM_USER = 1024;
 // WParam: a command code (TMainCommandCode), LParam: its argument.
 constexpr quint32 MainCommand = WM_USER + 1;
@@ -13,13 +14,13 @@ constexpr quint32 MainCommand = WM_USER + 1;
 constexpr quint32 StatusTextMessage = WM_USER + 2;
 
 enum TMainCommandCode : qint32 {
-    mcWorkArea = 0,      // argument 0: hide the work area, else show it for the current mode
-    mcBuildColumns = 1,  // argument: number of data fields to show
+    mcWorkArea = 0, // argument 0: hide the work area, else show it for the current mode
+    mcBuildColumns = 1, // argument: number of data fields to show
     mcPrintSelected = 2,
     mcPrintAll = 3,
     mcClose = 4,
     mcSaveGrid = 5,
-    mcClearGrid = 6,     // codes 7 and above are ignored
+    mcClearGrid = 6, // codes 7 and above are ignored
 };
 
 // Status-bar panels that the data side writes.
@@ -32,7 +33,8 @@ QString StatusText(qintptr lParam);
 class TFont;
 
 // Implemented by the main window; the data modules reach it through MainWindow().
-class IMainWindow {
+class IMainWindow
+{
 public:
     virtual ~IMainWindow() = default;
     // Handles one message synchronously and returns its result.
@@ -47,9 +49,14 @@ IMainWindow* MainWindow();
 void SetMainWindow(IMainWindow* window);
 
 // Installs a main window for the lifetime of the guard (tests).
-class ScopedMainWindow {
+class ScopedMainWindow
+{
 public:
-    explicit ScopedMainWindow(IMainWindow* w) : m_previous(MainWindow()) { SetMainWindow(w); }
+    explicit ScopedMainWindow(IMainWindow* w)
+        : m_previous(MainWindow())
+    {
+        SetMainWindow(w);
+    }
     ~ScopedMainWindow() { SetMainWindow(m_previous); }
     ScopedMainWindow(const ScopedMainWindow&) = delete;
     ScopedMainWindow& operator=(const ScopedMainWindow&) = delete;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 bool lessText(const QString& a, const QString& b)
 {
     const int c = a.compare(b, Qt::CaseInsensitive);
@@ -12,9 +13,16 @@ bool lessText(const QString& a, const QString& b)
 }
 } // namespace
 
-TAutoCompleteItem::TAutoCompleteItem(TComponent* owner) : TComponent(owner), m_model(new QStringListModel(this)) {}
+TAutoCompleteItem::TAutoCompleteItem(TComponent* owner)
+    : TComponent(owner)
+    , m_model(new QStringListModel(this))
+{
+}
 
-QStringList TAutoCompleteItem::Items() const { return m_model->stringList(); }
+QStringList TAutoCompleteItem::Items() const
+{
+    return m_model->stringList();
+}
 
 void TAutoCompleteItem::AddItem(const QString& text)
 {
@@ -29,7 +37,10 @@ void TAutoCompleteItem::AddItem(const QString& text)
     m_model->setData(m_model->index(row), text);
 }
 
-QAbstractItemModel* TAutoCompleteItem::Model() const { return m_model; }
+QAbstractItemModel* TAutoCompleteItem::Model() const
+{
+    return m_model;
+}
 
 TAutoCompleteItem* TAutoCompleteItem::OfModel(const QAbstractItemModel* model)
 {

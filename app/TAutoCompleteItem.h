@@ -9,7 +9,8 @@ class QStringListModel;
 // A text editor setting shared by the grids: its list of completion items stays sorted
 // (without regard to case) and lives only in memory. Editors complete from Model() through a
 // QCompleter.
-class TAutoCompleteItem : public TComponent {
+class TAutoCompleteItem : public TComponent
+{
     Q_OBJECT
 public:
     explicit TAutoCompleteItem(TComponent* owner = nullptr);

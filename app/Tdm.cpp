@@ -1,18 +1,18 @@
 #include "Tdm.h"
 
-#include "base/Exceptions.h"
-#include "base/IniFile.h"
-#include "datafile/MemDataFile.h"
-#include "sql/SqlDatabase.h"
-#include "sql/SqlTable.h"
 #include "SystemHelpers.h"
 #include "TAutoCompleteItem.h"
-#include "graphics/TFont.h"
 #include "Tdm_language.h"
+#include "base/Exceptions.h"
+#include "base/IniFile.h"
+#include "base/Win1252.h"
 #include "data/TdxMemData.h"
+#include "datafile/MemDataFile.h"
+#include "graphics/TFont.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
 #include "widgets/TsiLangLinked.h"
 #include "widgets/UiService.h"
-#include "base/Win1252.h"
 
 #include <QCompleter>
 #include <QCoreApplication>
@@ -20,7 +20,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 Tdm* g_dm = nullptr;
 
 // The path with its extension (the part of the file name from its last '.') replaced by ext.
@@ -50,12 +51,15 @@ const QString kLabelDataFilter = QStringLiteral("Tavindordata (*.tvd2)");
 constexpr int kMaxStoredNameLength = 254;
 } // namespace
 
-Tdm* dm() { return g_dm; }
+Tdm* dm()
+{
+    return g_dm;
+}
 
 Tdm::Tdm(TComponent* owner, const QString& exeName)
-    : TComponent(owner),
-      m_exeName(QFileInfo(exeName.isEmpty() ? QCoreApplication::applicationFilePath() : exeName).absoluteFilePath()),
-      m_params(QCoreApplication::arguments().mid(1))
+    : TComponent(owner)
+    , m_exeName(QFileInfo(exeName.isEmpty() ? QCoreApplication::applicationFilePath() : exeName).absoluteFilePath())
+    , m_params(QCoreApplication::arguments().mid(1))
 {
     SetName(QStringLiteral("dm"));
     m_siLang = new TsiLangLinked(this);
@@ -137,7 +141,10 @@ QString Tdm::GetLangText(const QString& Key) const
     return text.isEmpty() ? Key : text;
 }
 
-QString Tdm::GetIniFileName() const { return ChangeFileExt(m_exeName, QStringLiteral(".ini")); }
+QString Tdm::GetIniFileName() const
+{
+    return ChangeFileExt(m_exeName, QStringLiteral(".ini"));
+}
 
 void Tdm::LoadPrinterOffsets(const QString& PrinterName, TPrinterOffsets& Offsets)
 {
@@ -180,8 +187,8 @@ void Tdm::dbBeforeConnect()
 void Tdm::dbAfterConnect()
 {
     using namespace MainMessages;
-    m_Professional =
-        QFileInfo(m_db->Location()).fileName().compare(QLatin1String("Standard.tdbd"), Qt::CaseInsensitive) != 0;
+    m_Professional
+        = QFileInfo(m_db->Location()).fileName().compare(QLatin1String("Standard.tdbd"), Qt::CaseInsensitive) != 0;
     try {
         m_tData->SetTableName(QStringLiteral("UserData"));
         m_tData->Open();
@@ -193,10 +200,12 @@ void Tdm::dbAfterConnect()
         }
         m_tData->Close();
         m_tcolorTable->Open();
-        for (const char* field : {"CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline"})
+        for (const char* field :
+            { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" })
             m_tcolorTable->FieldByName(QLatin1String(field));
         m_tTemplates->Open();
-        PostStatusText(StatusTextMessage, spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
+        PostStatusText(
+            StatusTextMessage, spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
         PostStatusText(StatusTextMessage, spTemplateFile, m_db->Location());
         SendMainMessage(MainCommand, mcWorkArea, 1);
     } catch (...) {
@@ -251,13 +260,16 @@ void Tdm::CloseTemplateFile()
 
 void Tdm::SelectTemplateFile()
 {
-    const QString file = Ui().OpenFileName(QStringLiteral("Vorlagendatei öffnen"), m_TemplatesDir,
-                                           QStringLiteral("Tavindor 2.0 (*tdbd)"));
+    const QString file = Ui().OpenFileName(
+        QStringLiteral("Vorlagendatei öffnen"), m_TemplatesDir, QStringLiteral("Tavindor 2.0 (*tdbd)"));
     if (!file.isEmpty())
         OpenTemplateFile(QFileInfo(file).absoluteFilePath());
 }
 
-bool Tdm::IsConnected() const { return m_db->Connected(); }
+bool Tdm::IsConnected() const
+{
+    return m_db->Connected();
+}
 
 bool Tdm::IsAutoLoad() const
 {
@@ -267,9 +279,15 @@ bool Tdm::IsAutoLoad() const
 
 // --- the label records
 
-bool Tdm::IsDataModified() const { return m_MemData->Tag() == 1; }
+bool Tdm::IsDataModified() const
+{
+    return m_MemData->Tag() == 1;
+}
 
-void Tdm::SetDataModified(bool Value) { m_MemData->SetTag(Value ? 1 : 0); }
+void Tdm::SetDataModified(bool Value)
+{
+    m_MemData->SetTag(Value ? 1 : 0);
+}
 
 void Tdm::MemDataBeforeOpen()
 {
@@ -280,18 +298,22 @@ void Tdm::MemDataBeforeOpen()
             if (def.DataType == ftUnknown)
                 continue;
             if (!Win1252::canEncode(def.Name) || def.Name.size() > kMaxStoredNameLength)
-                throw Exception(QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
-                                               "\"%3\" has a name that label data files cannot store (at most %4 characters "
-                                               "of the Windows-1252 code page).")
-                                    .arg(QDir::toNativeSeparators(m_db->Location()), def.Name, m_tData->TableName(),
-                                         QString::number(kMaxStoredNameLength)));
+                throw Exception(
+                    QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
+                                   "\"%3\" has a name that label data files cannot store (at most %4 characters "
+                                   "of the Windows-1252 code page).")
+                        .arg(QDir::toNativeSeparators(m_db->Location()), def.Name, m_tData->TableName(),
+                            QString::number(kMaxStoredNameLength)));
         }
         m_MemData->CreateFieldsFromDataSet(m_tData);
     }
     SetDataModified(false);
 }
 
-void Tdm::MemDataAfterPost() { SetDataModified(true); }
+void Tdm::MemDataAfterPost()
+{
+    SetDataModified(true);
+}
 
 void Tdm::MemDataBeforeClose()
 {
@@ -306,14 +328,15 @@ void Tdm::MemDataBeforeClose()
 
 bool Tdm::SaveData()
 {
-    const QString chosen =
-        Ui().SaveFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
+    const QString chosen
+        = Ui().SaveFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
     if (chosen.isEmpty())
         return false;
     const QString name = ChangeFileExt(chosen, QStringLiteral(".tvd2"));
     // The dialog asked about the name chosen, not the one written.
     if (QFileInfo::exists(name)
-        && !Ui().Confirm(GetLangText(QStringLiteral("str_overwrite_file")).replace(QLatin1String("%s"), QDir::toNativeSeparators(name))))
+        && !Ui().Confirm(GetLangText(QStringLiteral("str_overwrite_file"))
+                             .replace(QLatin1String("%s"), QDir::toNativeSeparators(name))))
         return false;
     SaveToBinaryFile(*m_MemData, name);
     SetDataModified(false);
@@ -322,8 +345,8 @@ bool Tdm::SaveData()
 
 void Tdm::LoadData()
 {
-    const QString chosen =
-        Ui().OpenFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
+    const QString chosen
+        = Ui().OpenFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
     if (chosen.isEmpty())
         return;
     LoadFromBinaryFile(*m_MemData, ChangeFileExt(chosen, QStringLiteral(".tvd2")));

@@ -1,7 +1,7 @@
 #pragma once
-#include "component/Component.h"
 #include "MainMessages.h"
 #include "PrinterOffsets.h"
+#include "component/Component.h"
 #include "graphics/TColor.h"
 
 #include <QString>
@@ -22,7 +22,8 @@ struct TcxStyle {
 // paths, the open template database and its mode, the label records, the colour table, the
 // message texts of the language file (through its translation container siLang), the
 // per-printer offsets of the settings file and the messages to the main window.
-class Tdm : public TComponent, public IPrinterOffsetsStore, public ILanguageLoader {
+class Tdm : public TComponent, public IPrinterOffsetsStore, public ILanguageLoader
+{
     Q_OBJECT
 public:
     // exeName: the program file whose folder and name give the paths; the running program
@@ -96,8 +97,8 @@ public:
     void LoadData();
 
     // --- shared grid styles and the completion list of text cells
-    static constexpr TcxStyle cxRow1{TColor(0xB9FFFF)}; // red 255, green 255, blue 185
-    static constexpr TcxStyle cxRow2{TColor(0xF4DAC1)}; // red 193, green 218, blue 244
+    static constexpr TcxStyle cxRow1 { TColor(0xB9FFFF) }; // red 255, green 255, blue 185
+    static constexpr TcxStyle cxRow2 { TColor(0xF4DAC1) }; // red 193, green 218, blue 244
     TAutoCompleteItem* tiAutoEdit() const { return m_tiAutoEdit; }
     // A text typed into an editor (a QLineEdit completing from a completion list's model):
     // added to that list. Any other sender: nothing.

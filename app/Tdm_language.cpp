@@ -1,8 +1,8 @@
 #include "Tdm_language.h"
 
 #include "Tdm.h"
-#include "widgets/TsiLangLinked.h"
 #include "base/Win1252.h"
+#include "widgets/TsiLangLinked.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,7 +16,8 @@
 #include <QTabWidget>
 #include <QVariant>
 
-namespace {
+namespace
+{
 Tdm_language* g_dm_language = nullptr;
 
 QString decodeText(QByteArray data)
@@ -182,7 +183,7 @@ void translateObject(QObject* o, const TsiLangLinked* container)
     const QString name = o->objectName();
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || container->IsExcluded(name))
         return;
-    for (Prop p : {Prop::Caption, Prop::Hint, Prop::Items}) {
+    for (Prop p : { Prop::Caption, Prop::Hint, Prop::Items }) {
         QString current;
         if (!readProp(o, p, current))
             continue;
@@ -219,9 +220,13 @@ void translateChildren(QObject* o, const TsiLangLinked* container)
 }
 } // namespace
 
-Tdm_language* dm_language() { return g_dm_language; }
+Tdm_language* dm_language()
+{
+    return g_dm_language;
+}
 
-Tdm_language::Tdm_language(TComponent* owner) : TComponent(owner)
+Tdm_language::Tdm_language(TComponent* owner)
+    : TComponent(owner)
 {
     SetName(QStringLiteral("dm_language"));
     g_dm_language = this;
@@ -234,9 +239,15 @@ Tdm_language::~Tdm_language()
         g_dm_language = nullptr;
 }
 
-void Tdm_language::DataModuleCreate() { LoadLanguageFile(nullptr); }
+void Tdm_language::DataModuleCreate()
+{
+    LoadLanguageFile(nullptr);
+}
 
-QString Tdm_language::ActiveLanguage() { return QStringLiteral("Deutsch"); }
+QString Tdm_language::ActiveLanguage()
+{
+    return QStringLiteral("Deutsch");
+}
 
 QString Tdm_language::SectionKey(const QString& owner, const QString& language)
 {
@@ -287,7 +298,7 @@ void Tdm_language::LoadLanguageFile(TsiLangLinked* Container)
     const LanguageTexts texts = ReadLanguageFile(main->LangFile(), &ok);
     if (!ok)
         return;
-    const QList<TsiLangLinked*> containers = Container ? QList<TsiLangLinked*>{Container} : TsiLangLinked::Linked();
+    const QList<TsiLangLinked*> containers = Container ? QList<TsiLangLinked*> { Container } : TsiLangLinked::Linked();
     for (TsiLangLinked* c : containers) {
         if (!c->Owner())
             continue;

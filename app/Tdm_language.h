@@ -23,7 +23,8 @@ class TsiLangLinked;
 // text is the rest of the line as written, with the escapes \n (line break), \t (tab),
 // \s (blank, for blanks at either end) and \\ (backslash). A later line of the same key wins.
 // A key without text, or with an empty one, shows the key itself.
-class Tdm_language : public TComponent {
+class Tdm_language : public TComponent
+{
     Q_OBJECT
 public:
     // Loads the language file into every container that exists (DataModuleCreate).

@@ -1,8 +1,8 @@
 // Saves and loads 100,000 label records of six fields (five strings of up to 40 characters
 // and an integer). Goals: save and load each under 150 ms; the load's peak memory above what
 // the process held before it under four times the file size.
-#include "datafile/MemDataFile.h"
 #include "data/TdxMemData.h"
+#include "datafile/MemDataFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,7 +20,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 constexpr int kRecords = 100000;
 
 // VmRSS or VmHWM of this process in kB.
@@ -115,15 +116,15 @@ int main()
     const double ratio = double(peakKb - baseKb) * 1024.0 / double(fileSize);
 
     std::printf("records %d (loaded %d), file %lld bytes\n", kRecords, ds->StoredRecordCount(),
-                static_cast<long long>(fileSize));
+        static_cast<long long>(fileSize));
     for (int run = 0; run < 3; ++run)
         std::printf("run %d: save %.1f ms (cpu %.1f), load %.1f ms (cpu %.1f)\n", run + 1, saveMs[run], saveCpu[run],
-                    loadMs[run], loadCpu[run]);
+            loadMs[run], loadCpu[run]);
     const double bestSave = *std::min_element(saveMs.begin(), saveMs.end());
     const double bestLoad = *std::min_element(loadMs.begin(), loadMs.end());
     std::printf("best: save %.1f ms, load %.1f ms (goal < 150 each)\n", bestSave, bestLoad);
     std::printf("first load's peak memory above baseline %ld kB = %.2f x file size (goal < 4)%s\n", peakKb - baseKb,
-                ratio, peakReset ? "" : " [peak not reset: figure too high]");
+        ratio, peakReset ? "" : " [peak not reset: figure too high]");
     const bool ok = bestSave < 150 && bestLoad < 150 && ratio < 4 && ds->StoredRecordCount() == kRecords;
     std::printf("%s\n", ok ? "all goals met" : "GOAL MISSED");
     return ok ? 0 : 1;

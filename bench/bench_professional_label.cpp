@@ -3,9 +3,10 @@
 // sheet print job and its print event, and reports the wall time and the memory.
 // Argument: number of labels (default 10000). BENCH_PDF keeps the PDF at that path;
 // BENCH_BREAKDOWN=1 adds the drawing time per element class.
+#include "TBaseLabelPrint.h"
 #include "base/MathUtil.h"
 #include "base/Screen.h"
-#include "TBaseLabelPrint.h"
+#include "data/TdxMemData.h"
 #include "design/TDesignColorText.h"
 #include "design/TDesignImage.h"
 #include "design/TDesignPanel.h"
@@ -13,7 +14,6 @@
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
 #include "standard/TLabelDesign.h"
-#include "data/TdxMemData.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -239,9 +239,9 @@ int main(int argc, char** argv)
     const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
     std::printf("labels: %d (20 elements each), pages: %d, resolution %d ppi\n", printed, job.PageCount(), ppi);
     std::printf("time: %lld ms wall, %ld ms CPU (%.1f us per label)\n", static_cast<long long>(ms), cpuMs,
-                ms * 1000.0 / qMax(1, labels));
+        ms * 1000.0 / qMax(1, labels));
     std::printf("memory: RSS before %ld kB, after 1000 labels %ld kB, at the end %ld kB, peak %ld kB\n", rssBefore,
-                rssAt1000, rssAfter, statusKb("VmHWM:"));
+        rssAt1000, rssAfter, statusKb("VmHWM:"));
     for (auto it = perClass.cbegin(); it != perClass.cend(); ++it)
         std::printf("  %s: %lld ms\n", qPrintable(it.key()), static_cast<long long>(it.value() / 1000000));
     std::printf("pdf: %lld bytes\n", static_cast<long long>(QFileInfo(pdf).size()));

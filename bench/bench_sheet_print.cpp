@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
+namespace
+{
 // Peak resident memory of this process in kB.
 long peakKb()
 {
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
     const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
     std::printf("labels %d, pages %d, resolution %d ppi\n", labels, job.PageCount(), job.Resolution());
     std::printf("print into PDF: %lld ms wall, %ld ms CPU, file %lld kB\n", static_cast<long long>(ms), cpuMs,
-                static_cast<long long>(QFileInfo(file).size() / 1024));
+        static_cast<long long>(QFileInfo(file).size() / 1024));
     std::printf("peak memory (VmHWM): %ld kB before printing, %ld kB after\n", before, peakKb());
     return 0;
 }

@@ -1,20 +1,26 @@
 #include "Graphic.h"
 
+#include "TextPlacement.h"
 #include "base/MathUtil.h"
 #include "base/Screen.h"
-#include "TextPlacement.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QHash>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <memory>
 
-double PixelsToMM(double pixels) { return 25.4 * pixels / Screen::PixelsPerInch(); }
+double PixelsToMM(double pixels)
+{
+    return 25.4 * pixels / Screen::PixelsPerInch();
+}
 
-double MMToPixels(double mm) { return Screen::PixelsPerInch() * mm / 25.4; }
+double MMToPixels(double mm)
+{
+    return Screen::PixelsPerInch() * mm / 25.4;
+}
 
 TRect SplitRect(const TRect& rect, int direction, int count, int index)
 {
@@ -33,9 +39,15 @@ TRect SplitRect(const TRect& rect, int direction, int count, int index)
     return r;
 }
 
-TAngle RotateAngle180(TAngle a) { return TAngle((int(a) + 2) % 4); }
+TAngle RotateAngle180(TAngle a)
+{
+    return TAngle((int(a) + 2) % 4);
+}
 
-TAngle RotateAngle90(TAngle a) { return TAngle((int(a) + 1) % 4); }
+TAngle RotateAngle90(TAngle a)
+{
+    return TAngle((int(a) + 1) % 4);
+}
 
 TVAlignment MirrorVAlignment(TVAlignment a)
 {
@@ -55,14 +67,19 @@ THAlignment MirrorHAlignment(THAlignment a)
     return a;
 }
 
-namespace {
+namespace
+{
 // What DrawAlignedText needs of one face on devices of one resolution, and of the texts last
 // drawn with it. A label run draws the same few faces over and over, and mostly the same
 // texts; measuring, shaping and outlining them anew each time cost most of a print run.
 struct FaceMetrics {
     FaceMetrics(const QFont& f, const QPaintDevice* device)
-        : font(f), metrics(f, device), metricsF(f, device), height(metrics.height()),
-          averageCharWidth(metrics.averageCharWidth()), ascent(metrics.ascent())
+        : font(f)
+        , metrics(f, device)
+        , metricsF(f, device)
+        , height(metrics.height())
+        , averageCharWidth(metrics.averageCharWidth())
+        , ascent(metrics.ascent())
     {
     }
     int width(const QString& text)
@@ -110,13 +127,16 @@ struct FaceKey {
     int dpi;
     bool operator==(const FaceKey& o) const { return dpi == o.dpi && face == o.face; }
 };
-size_t qHash(const FaceKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.face, key.dpi); }
+size_t qHash(const FaceKey& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.face, key.dpi);
+}
 
 // Shared: a later call may drop the cache to keep it small.
 std::shared_ptr<FaceMetrics> faceMetrics(const FontFace& face, const QPaintDevice* device)
 {
     thread_local QHash<FaceKey, std::shared_ptr<FaceMetrics>> cache;
-    const FaceKey key{face, device ? device->logicalDpiY() : 0};
+    const FaceKey key { face, device ? device->logicalDpiY() : 0 };
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return it.value();
     if (cache.size() >= 64)
@@ -129,9 +149,12 @@ std::shared_ptr<FaceMetrics> faceMetrics(const FontFace& face, const QPaintDevic
 // Clips the painter to a cell and turns it for the text; afterwards leaves it as it was,
 // without pen and brush. The PDF engine writes its graphics state out again for every change,
 // so only what was changed is given back, and a painter without clipping is not saved.
-class TextStateKeeper {
+class TextStateKeeper
+{
 public:
-    TextStateKeeper(QPainter* p, const QRect& clip) : m_painter(p), m_saved(p->hasClipping())
+    TextStateKeeper(QPainter* p, const QRect& clip)
+        : m_painter(p)
+        , m_saved(p->hasClipping())
     {
         if (m_saved) {
             m_painter->save();
@@ -166,8 +189,7 @@ private:
 } // namespace
 
 void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline, TColor backColor,
-                     bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text,
-                     bool shrinkToFit)
+    bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text, bool shrinkToFit)
 {
     QPainter* painter = canvas.Painter();
     // The canvas font as it would be with the given font's settings (a font of another
@@ -194,8 +216,8 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     // Measured unturned, with the font of the fitted height.
     const QPaintDevice* device = painter->device();
     const auto measure = faceMetrics(face, device);
-    const TextPlacement place = PlaceText(rect, vAlign, hAlign, angle, shrinkToFit, measure->width(text),
-                                          measure->height, measure->averageCharWidth);
+    const TextPlacement place = PlaceText(
+        rect, vAlign, hAlign, angle, shrinkToFit, measure->width(text), measure->height, measure->averageCharWidth);
     if (!place.placed)
         return;
 
@@ -239,10 +261,9 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     painter->drawPath(drawn.outline(text));
 }
 
-void DrawAlignedTextRotated90(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline,
-                              TColor backColor, bool transparent, TVAlignment vAlign, THAlignment hAlign,
-                              TAngle angle, const QString& text, bool shrinkToFit)
+void DrawAlignedTextRotated90(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline, TColor backColor,
+    bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text, bool shrinkToFit)
 {
-    DrawAlignedText(canvas, rect, font, outline, backColor, transparent, vAlign, hAlign, RotateAngle90(angle), text,
-                    shrinkToFit);
+    DrawAlignedText(
+        canvas, rect, font, outline, backColor, transparent, vAlign, hAlign, RotateAngle90(angle), text, shrinkToFit);
 }

@@ -9,7 +9,8 @@
 
 // Text placement in a rectangle, the millimetre/pixel conversion of the screen and the one
 // routine that draws every label text.
-namespace Graphic {
+namespace Graphic
+{
 Q_NAMESPACE
 // Direction of the text, counter-clockwise: ta90 reads bottom to top, ta270 top to bottom.
 enum TAngle { ta0, ta90, ta180, ta270 };
@@ -20,21 +21,21 @@ enum TVAlignment { taVAuto, taTop, taBottom, taVCenter };
 Q_ENUM_NS(TVAlignment)
 } // namespace Graphic
 // The enumerations and their values are used unqualified throughout.
-using Graphic::TAngle;
 using Graphic::ta0;
-using Graphic::ta90;
 using Graphic::ta180;
 using Graphic::ta270;
-using Graphic::THAlignment;
-using Graphic::taHAuto;
-using Graphic::taLeft;
-using Graphic::taRight;
-using Graphic::taHCenter;
-using Graphic::TVAlignment;
-using Graphic::taVAuto;
-using Graphic::taTop;
+using Graphic::ta90;
 using Graphic::taBottom;
+using Graphic::taHAuto;
+using Graphic::taHCenter;
+using Graphic::taLeft;
+using Graphic::TAngle;
+using Graphic::taRight;
+using Graphic::taTop;
+using Graphic::taVAuto;
 using Graphic::taVCenter;
+using Graphic::THAlignment;
+using Graphic::TVAlignment;
 
 // Screen pixels <-> millimetres at the screen's pixels per inch; not rounded.
 double PixelsToMM(double pixels);
@@ -53,9 +54,7 @@ THAlignment MirrorHAlignment(THAlignment a);
 // outline draws black-bordered glyphs filled with the font's colour and needs a font. The
 // canvas font is given back afterwards; brush and pen stay as the drawing set them.
 void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline, TColor backColor,
-                     bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text,
-                     bool shrinkToFit);
+    bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text, bool shrinkToFit);
 // The same with the angle turned by RotateAngle90.
-void DrawAlignedTextRotated90(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline,
-                              TColor backColor, bool transparent, TVAlignment vAlign, THAlignment hAlign,
-                              TAngle angle, const QString& text, bool shrinkToFit);
+void DrawAlignedTextRotated90(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline, TColor backColor,
+    bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text, bool shrinkToFit);

@@ -3,7 +3,8 @@
 #include <QObject>
 
 // How a Standard layout and the print jobs that use it know each other.
-namespace LabelTypes {
+namespace LabelTypes
+{
 Q_NAMESPACE
 // Fill order of labels on a sheet, and orientation of a label.
 enum TPrintOrientation { poLeft2Right, poTop2Bottom };
@@ -20,28 +21,30 @@ Q_FLAG_NS(TPDesignerStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(LabelTypes::TPControlStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(LabelTypes::TPDesignerStyles)
 // The enumerations and their values are used unqualified throughout.
-using LabelTypes::TPrintOrientation;
+using LabelTypes::fsLeftSign;
+using LabelTypes::fsMiddle;
+using LabelTypes::fsPrint;
+using LabelTypes::fsRightSign;
+using LabelTypes::fsView;
 using LabelTypes::poLeft2Right;
 using LabelTypes::poTop2Bottom;
 using LabelTypes::TPControlStyle;
-using LabelTypes::fsView;
-using LabelTypes::fsPrint;
-using LabelTypes::TPDesignerStyle;
-using LabelTypes::fsMiddle;
-using LabelTypes::fsLeftSign;
-using LabelTypes::fsRightSign;
 using LabelTypes::TPControlStyles;
+using LabelTypes::TPDesignerStyle;
 using LabelTypes::TPDesignerStyles;
+using LabelTypes::TPrintOrientation;
 
 // Anything a layout can tell to refresh.
-class ILabelDesign {
+class ILabelDesign
+{
 public:
     virtual ~ILabelDesign() = default;
     virtual void Refresh() = 0;
 };
 
 // A print job as a layout and its fields see it.
-class IBasePrintLabel : public ILabelDesign {
+class IBasePrintLabel : public ILabelDesign
+{
 public:
     virtual TPDesignerStyles GetStyles() const = 0;
     virtual bool IsLeft2Right() const = 0;

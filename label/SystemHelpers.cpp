@@ -1,8 +1,8 @@
 #include "SystemHelpers.h"
 
 #include "base/Exceptions.h"
-#include "widgets/UiService.h"
 #include "base/Version.h"
+#include "widgets/UiService.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,8 +2,12 @@
 
 #include "base/MathUtil.h"
 
-namespace {
-bool Upright(TAngle a) { return a == ta0 || a == ta180; }
+namespace
+{
+bool Upright(TAngle a)
+{
+    return a == ta0 || a == ta180;
+}
 } // namespace
 
 TextHeightFit FitTextHeight(const TRect& r, TVAlignment vAlign, THAlignment hAlign, TAngle angle)
@@ -26,8 +30,8 @@ TextHeightFit FitTextHeight(const TRect& r, TVAlignment vAlign, THAlignment hAli
     return fit;
 }
 
-TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, TAngle angle, bool shrinkToFit,
-                        int TW, int TH, int A)
+TextPlacement PlaceText(
+    const TRect& r, TVAlignment vAlign, THAlignment hAlign, TAngle angle, bool shrinkToFit, int TW, int TH, int A)
 {
     TextPlacement p;
     const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
@@ -52,19 +56,33 @@ TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, 
     switch (angle) {
     case ta0:
         switch (vAlign) {
-        case taVAuto: p.Y = T; break;
-        case taTop: p.Y = T; break;
-        case taBottom: p.Y = B - TH; break;
-        case taVCenter: p.Y = T + Div(B - T - TH, 2); break;
+        case taVAuto:
+            p.Y = T;
+            break;
+        case taTop:
+            p.Y = T;
+            break;
+        case taBottom:
+            p.Y = B - TH;
+            break;
+        case taVCenter:
+            p.Y = T + Div(B - T - TH, 2);
+            break;
         }
         switch (hAlign) {
         case taHAuto:
             p.X = L;
             stretchTo(R - L);
             break;
-        case taLeft: p.X = L; break;
-        case taRight: p.X = R - TW; break;
-        case taHCenter: p.X = R - Div(TW + (R - L), 2); break;
+        case taLeft:
+            p.X = L;
+            break;
+        case taRight:
+            p.X = R - TW;
+            break;
+        case taHCenter:
+            p.X = R - Div(TW + (R - L), 2);
+            break;
         }
         break;
     case ta90:
@@ -73,9 +91,15 @@ TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, 
             p.Y = B;
             stretchTo(B - T);
             break;
-        case taTop: p.Y = T + TW; break;
-        case taBottom: p.Y = B; break;
-        case taVCenter: p.Y = B - Div(B - T - TW, 2); break;
+        case taTop:
+            p.Y = T + TW;
+            break;
+        case taBottom:
+            p.Y = B;
+            break;
+        case taVCenter:
+            p.Y = B - Div(B - T - TW, 2);
+            break;
         }
         switch (hAlign) {
         case taHAuto:
@@ -83,26 +107,46 @@ TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, 
             p.setHeight = true;
             p.height = R - L;
             break;
-        case taLeft: p.X = L; break;
-        case taRight: p.X = R - TH; break;
-        case taHCenter: p.X = R - Div(TH + (R - L), 2); break;
+        case taLeft:
+            p.X = L;
+            break;
+        case taRight:
+            p.X = R - TH;
+            break;
+        case taHCenter:
+            p.X = R - Div(TH + (R - L), 2);
+            break;
         }
         break;
     case ta180:
         switch (vAlign) {
-        case taVAuto: p.Y = B; break;
-        case taTop: p.Y = T + TH; break;
-        case taBottom: p.Y = B; break;
-        case taVCenter: p.Y = B - Div(B - T - TH, 2); break;
+        case taVAuto:
+            p.Y = B;
+            break;
+        case taTop:
+            p.Y = T + TH;
+            break;
+        case taBottom:
+            p.Y = B;
+            break;
+        case taVCenter:
+            p.Y = B - Div(B - T - TH, 2);
+            break;
         }
         switch (hAlign) {
         case taHAuto:
             p.X = R;
             stretchTo(R - L);
             break;
-        case taLeft: p.X = L + TW; break;
-        case taRight: p.X = R; break;
-        case taHCenter: p.X = L + Div(TW + (R - L), 2); break;
+        case taLeft:
+            p.X = L + TW;
+            break;
+        case taRight:
+            p.X = R;
+            break;
+        case taHCenter:
+            p.X = L + Div(TW + (R - L), 2);
+            break;
         }
         break;
     case ta270:
@@ -111,9 +155,15 @@ TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, 
             p.Y = T;
             stretchTo(B - T);
             break;
-        case taTop: p.Y = T; break;
-        case taBottom: p.Y = B - TW; break;
-        case taVCenter: p.Y = B - Div(TW + (B - T), 2); break;
+        case taTop:
+            p.Y = T;
+            break;
+        case taBottom:
+            p.Y = B - TW;
+            break;
+        case taVCenter:
+            p.Y = B - Div(TW + (B - T), 2);
+            break;
         }
         switch (hAlign) {
         case taHAuto:
@@ -121,9 +171,15 @@ TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, 
             p.setHeight = true;
             p.height = R - L;
             break;
-        case taLeft: p.X = L + TH; break;
-        case taRight: p.X = R; break;
-        case taHCenter: p.X = L + Div(TH + (R - L), 2); break;
+        case taLeft:
+            p.X = L + TH;
+            break;
+        case taRight:
+            p.X = R;
+            break;
+        case taHCenter:
+            p.X = L + Div(TH + (R - L), 2);
+            break;
         }
         break;
     }

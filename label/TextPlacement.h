@@ -36,5 +36,5 @@ struct TextPlacement {
 
 // TW, TH: the text's width and height, A: the average character width, all measured with the
 // font of FitTextHeight.
-TextPlacement PlaceText(const TRect& r, TVAlignment vAlign, THAlignment hAlign, TAngle angle, bool shrinkToFit,
-                        int TW, int TH, int A);
+TextPlacement PlaceText(
+    const TRect& r, TVAlignment vAlign, THAlignment hAlign, TAngle angle, bool shrinkToFit, int TW, int TH, int A);

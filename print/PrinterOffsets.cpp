@@ -1,6 +1,7 @@
 #include "PrinterOffsets.h"
 
-namespace {
+namespace
+{
 IPrinterOffsetsStore* g_offsets = nullptr;
 ILanguageLoader* g_language = nullptr;
 } // namespace
@@ -11,6 +12,12 @@ void PrintDialogServices::Install(IPrinterOffsetsStore* offsets, ILanguageLoader
     g_language = language;
 }
 
-IPrinterOffsetsStore* PrintDialogServices::Offsets() { return g_offsets; }
+IPrinterOffsetsStore* PrintDialogServices::Offsets()
+{
+    return g_offsets;
+}
 
-ILanguageLoader* PrintDialogServices::Language() { return g_language; }
+ILanguageLoader* PrintDialogServices::Language()
+{
+    return g_language;
+}

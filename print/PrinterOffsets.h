@@ -13,7 +13,8 @@ struct TPrinterOffsets {
 
 // What the print dialog needs of the application. The dialog cannot reach the data modules
 // (print/ lies below app/), so the application installs its implementations here.
-class IPrinterOffsetsStore {
+class IPrinterOffsetsStore
+{
 public:
     virtual ~IPrinterOffsetsStore() = default;
     // Fills all three fields; a printer without saved offsets gives Exists false and zeros.
@@ -22,14 +23,16 @@ public:
     virtual void SavePrinterOffsets(const QString& PrinterName, const TPrinterOffsets& Offsets) = 0;
 };
 
-class ILanguageLoader {
+class ILanguageLoader
+{
 public:
     virtual ~ILanguageLoader() = default;
     // Loads the language file into that one container and translates its window.
     virtual void LoadLanguageFile(TsiLangLinked* Container) = 0;
 };
 
-namespace PrintDialogServices {
+namespace PrintDialogServices
+{
 // Installed by the main data module while it exists; nullptr before.
 void Install(IPrinterOffsetsStore* offsets, ILanguageLoader* language);
 IPrinterOffsetsStore* Offsets();

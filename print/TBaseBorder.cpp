@@ -2,7 +2,8 @@
 
 #include "TBaseLabelPrint.h"
 
-TBaseBorder::TBaseBorder(TBaseLabelPrint* owner) : m_owner(owner)
+TBaseBorder::TBaseBorder(TBaseLabelPrint* owner)
+    : m_owner(owner)
 {
     SetTop(0);
     SetLeft(0);
@@ -25,11 +26,20 @@ bool TBaseBorder::storeSide(int side, double value)
 {
     double* field = nullptr;
     switch (side) {
-    case 0: field = &m_left; break;
-    case 1: field = &m_top; break;
-    case 2: field = &m_right; break;
-    case 3: field = &m_bottom; break;
-    default: return false;
+    case 0:
+        field = &m_left;
+        break;
+    case 1:
+        field = &m_top;
+        break;
+    case 2:
+        field = &m_right;
+        break;
+    case 3:
+        field = &m_bottom;
+        break;
+    default:
+        return false;
     }
     if (value == *field || !(value >= 0))
         return false;

@@ -13,7 +13,8 @@ struct TDeviceMargins {
 
 // Four margins of a rectangle in millimetres, with their copies in device units of the
 // owning print job. Sides: 0 left, 1 top, 2 right, 3 bottom.
-class TBaseBorder : public TPersistent {
+class TBaseBorder : public TPersistent
+{
     Q_OBJECT
     Q_PROPERTY(double _Top READ Top WRITE SetTop)
     Q_PROPERTY(double _Left READ Left WRITE SetLeft)

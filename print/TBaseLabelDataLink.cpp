@@ -2,7 +2,10 @@
 
 #include "TBaseLabelPrint.h"
 
-TBaseLabelDataLink::TBaseLabelDataLink(TBaseLabelPrint* owner) : m_owner(owner) {}
+TBaseLabelDataLink::TBaseLabelDataLink(TBaseLabelPrint* owner)
+    : m_owner(owner)
+{
+}
 
 void TBaseLabelDataLink::ActiveChanged()
 {

@@ -5,7 +5,8 @@ class TBaseLabelPrint;
 
 // The data link through which a label print job holds its records: the job refreshes
 // whenever its data set becomes active or inactive.
-class TBaseLabelDataLink : public TDataLink {
+class TBaseLabelDataLink : public TDataLink
+{
     Q_OBJECT
 public:
     explicit TBaseLabelDataLink(TBaseLabelPrint* owner);

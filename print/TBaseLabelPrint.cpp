@@ -6,7 +6,8 @@
 #include <QLocale>
 #include <limits>
 
-TBaseLabelPrint::TBaseLabelPrint(TComponent* owner) : TCustomPrintJob(owner)
+TBaseLabelPrint::TBaseLabelPrint(TComponent* owner)
+    : TCustomPrintJob(owner)
 {
     // The parts refresh the job while they are built; nothing is there to show yet.
     BeginUpdate();
@@ -50,7 +51,10 @@ void TBaseLabelPrint::SetDataSource(TDataSource* value)
     m_dataLink->SetDataSource(value);
 }
 
-void TBaseLabelPrint::SetCTDataSource(TDataSource* value) { m_ctDataLink->SetDataSource(value); }
+void TBaseLabelPrint::SetCTDataSource(TDataSource* value)
+{
+    m_ctDataLink->SetDataSource(value);
+}
 
 void TBaseLabelPrint::SetLabelDesign(TLabelDesign* value)
 {
@@ -200,7 +204,10 @@ bool TBaseLabelPrint::IsDataMode() const
     return ds && ds->Active() && ds->RecordCount() > 0;
 }
 
-bool TBaseLabelPrint::HasLayout() const { return m_labelDesign && m_layoutList->FieldCount() > 0; }
+bool TBaseLabelPrint::HasLayout() const
+{
+    return m_labelDesign && m_layoutList->FieldCount() > 0;
+}
 
 void TBaseLabelPrint::Refresh()
 {
@@ -269,12 +276,15 @@ TPDesignerStyles TBaseLabelPrint::GetStyles() const
     return styles;
 }
 
-bool TBaseLabelPrint::IsLeft2Right() const { return m_label->Orientation() == poLeft2Right; }
+bool TBaseLabelPrint::IsLeft2Right() const
+{
+    return m_label->Orientation() == poLeft2Right;
+}
 
 // --- geometry
 
-void TBaseLabelPrint::BorderToDevice(TDeviceMargins& margins, double top, double left, double right,
-                                     double bottom) const
+void TBaseLabelPrint::BorderToDevice(
+    TDeviceMargins& margins, double top, double left, double right, double bottom) const
 {
     margins.Top = Round(MMToDeviceY(top));
     margins.Bottom = Round(MMToDeviceY(bottom));
@@ -330,8 +340,7 @@ TRect TBaseLabelPrint::GetFieldRect(const TRect& area, int index) const
 
 // --- drawing
 
-void TBaseLabelPrint::DrawPage(TCanvas& canvas, int pageIndex, const TRect& page, TDrawArea area,
-                               TDrawTarget target)
+void TBaseLabelPrint::DrawPage(TCanvas& canvas, int pageIndex, const TRect& page, TDrawArea area, TDrawTarget target)
 {
     TCustomPrintJob::DrawPage(canvas, pageIndex, page, area, target);
     const auto guideLines = [&canvas, &page](int from, int to) {
@@ -362,8 +371,7 @@ void TBaseLabelPrint::DrawPage(TCanvas& canvas, int pageIndex, const TRect& page
     int labelIndex = 0;
     const auto cell = [&](int row, int col) {
         ++labelIndex;
-        PrintLabelCell(canvas, pageIndex, area, target, row, col, labelIndex,
-                       perPage * (pageIndex - 1) + labelIndex);
+        PrintLabelCell(canvas, pageIndex, area, target, row, col, labelIndex, perPage * (pageIndex - 1) + labelIndex);
     };
     if (m_printOrientation == poLeft2Right) {
         for (int row = 1; row <= m_pRowCount; ++row)
@@ -379,7 +387,7 @@ void TBaseLabelPrint::DrawPage(TCanvas& canvas, int pageIndex, const TRect& page
 }
 
 void TBaseLabelPrint::PrintLabelCell(TCanvas& canvas, int pageIndex, TDrawArea area, TDrawTarget target, int row,
-                                     int col, int labelIndex, qint64 runPosition)
+    int col, int labelIndex, qint64 runPosition)
 {
     // Every position before the start label stays empty, on later pages too.
     if (runPosition < m_startLabelIdx)
@@ -402,8 +410,8 @@ void TBaseLabelPrint::PrintLabelCell(TCanvas& canvas, int pageIndex, TDrawArea a
         DrawDefaultLabel(canvas, ds, area, target, pageIndex, row, col, labelIndex);
 }
 
-void TBaseLabelPrint::DrawDefaultLabel(TCanvas& canvas, TDataSet* ds, TDrawArea, TDrawTarget, int, int row,
-                                       int col, int labelIndex)
+void TBaseLabelPrint::DrawDefaultLabel(
+    TCanvas& canvas, TDataSet* ds, TDrawArea, TDrawTarget, int, int row, int col, int labelIndex)
 {
     const TRect r = GetLabelRect(row, col);
     const TRect inner = GetLabelInnerRect(r);
@@ -417,18 +425,17 @@ void TBaseLabelPrint::DrawDefaultLabel(TCanvas& canvas, TDataSet* ds, TDrawArea,
         canvas.Rectangle(middle);
     }
     if (m_printOption == poPrintData) {
-        const QString text = ds ? QStringLiteral("Dataset-Record %1").arg(ds->RecNo())
-                                : QStringLiteral("Dataset not Active");
+        const QString text
+            = ds ? QStringLiteral("Dataset-Record %1").arg(ds->RecNo()) : QStringLiteral("Dataset not Active");
         DrawAlignedText(canvas, r, nullptr, false, clNone, true, taVCenter, taHCenter, ta0, text, false);
     } else {
         // The user's decimal separator, no group separator ("%3.1f").
         QLocale locale;
         locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-        const QString text = locale.toString(m_label->LWidth(), 'f', 1) + QStringLiteral(" x ") +
-                             locale.toString(m_label->LHeight(), 'f', 1);
+        const QString text = locale.toString(m_label->LWidth(), 'f', 1) + QStringLiteral(" x ")
+            + locale.toString(m_label->LHeight(), 'f', 1);
         if (m_label->Orientation() == poTop2Bottom)
-            DrawAlignedTextRotated90(canvas, r, nullptr, false, clNone, true, taVCenter, taHCenter, ta0, text,
-                                     false);
+            DrawAlignedTextRotated90(canvas, r, nullptr, false, clNone, true, taVCenter, taHCenter, ta0, text, false);
         else
             DrawAlignedText(canvas, r, nullptr, false, clNone, true, taVCenter, taHCenter, ta0, text, false);
     }

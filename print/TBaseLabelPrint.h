@@ -1,40 +1,41 @@
 #pragma once
 #include "Interfaces.h"
 #include "TBaseLabelDataLink.h"
+#include "TPLabel.h"
+#include "TPageBorder.h"
 #include "printing/TCustomPrintJob.h"
 #include "standard/TLabelDesign.h"
 #include "standard/TPControlList.h"
-#include "TPLabel.h"
-#include "TPageBorder.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-namespace LabelPrintTypes {
+namespace LabelPrintTypes
+{
 Q_NAMESPACE
 // poPrintData: one label per record and copy; poPrintLayout: one page of empty labels.
 enum TPrintOption { poPrintData, poPrintLayout };
 Q_ENUM_NS(TPrintOption)
 } // namespace LabelPrintTypes
 // The enumerations and their values are used unqualified throughout.
-using LabelPrintTypes::TPrintOption;
 using LabelPrintTypes::poPrintData;
 using LabelPrintTypes::poPrintLayout;
+using LabelPrintTypes::TPrintOption;
 
 class TBaseLabelPrint;
 
 // The per-label print event. In data mode the job's data set stands on the cell's record.
 // Leaving PrintDefault true lets the job draw its default label into the cell afterwards.
-using TOnLabelPrint =
-    std::function<void(TBaseLabelPrint* Sender, TPControlList* Layout, TCanvas& TheCanvas, TDrawArea Area,
-                       TDrawTarget Target, int PageIndex, int Row, int Col, int LabelIndex, bool& PrintDefault)>;
+using TOnLabelPrint = std::function<void(TBaseLabelPrint* Sender, TPControlList* Layout, TCanvas& TheCanvas,
+    TDrawArea Area, TDrawTarget Target, int PageIndex, int Row, int Col, int LabelIndex, bool& PrintDefault)>;
 
 // The print job for sheets of labels: rows x columns of labels of one size with gaps between
 // them, inside the page margins. In data mode one label per record and copy, from the start
 // position on the first sheet over as many pages as needed; in layout mode one page of the
 // empty layout. Label positions are counted from 1 over all pages ("run positions").
-class TBaseLabelPrint : public TCustomPrintJob, public IBasePrintLabel {
+class TBaseLabelPrint : public TCustomPrintJob, public IBasePrintLabel
+{
     Q_OBJECT
     Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(TDataSource* CTDataSource READ CTDataSource WRITE SetCTDataSource)
@@ -131,7 +132,7 @@ public:
     // --- IBasePrintLabel
     TPDesignerStyles GetStyles() const override;
     bool IsLeft2Right() const override;
-    void CheckLabelDesign() override {}
+    void CheckLabelDesign() override { }
 
     // --- geometry, device units of the page area
     void BorderToDevice(TDeviceMargins& margins, double top, double left, double right, double bottom) const;
@@ -145,17 +146,16 @@ public:
     TRect GetFieldRect(const TRect& area, int index) const;
 
     void DrawDefaultLabel(TCanvas& canvas, TDataSet* dataSet, TDrawArea area, TDrawTarget target, int pageIndex,
-                          int row, int col, int labelIndex);
+        int row, int col, int labelIndex);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
     bool UpdatePagination() override;
-    void DrawPage(TCanvas& canvas, int pageIndex, const TRect& pageRect, TDrawArea area,
-                  TDrawTarget target) override;
+    void DrawPage(TCanvas& canvas, int pageIndex, const TRect& pageRect, TDrawArea area, TDrawTarget target) override;
     void ResolutionChanged() override;
     void PrintLabelCell(TCanvas& canvas, int pageIndex, TDrawArea area, TDrawTarget target, int row, int col,
-                        int labelIndex, qint64 runPosition);
+        int labelIndex, qint64 runPosition);
 
 private:
     TDataSet* dataSet() const;

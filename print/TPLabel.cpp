@@ -2,7 +2,11 @@
 
 #include "TBaseLabelPrint.h"
 
-TPLabel::TPLabel(TBaseLabelPrint* owner) : m_owner(owner), m_border(std::make_unique<TPLabelBorder>(owner)) {}
+TPLabel::TPLabel(TBaseLabelPrint* owner)
+    : m_owner(owner)
+    , m_border(std::make_unique<TPLabelBorder>(owner))
+{
+}
 
 TPLabel::~TPLabel() = default;
 

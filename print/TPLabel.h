@@ -7,7 +7,8 @@
 // One label of the sheet: size, inner margins, middle strip and orientation, in millimetres,
 // with its size in device units of the owning print job. The device width carries 0.1 mm
 // more than the nominal width, so each label and column pitch is that much wider.
-class TPLabel : public TPersistent {
+class TPLabel : public TPersistent
+{
     Q_OBJECT
     Q_PROPERTY(LabelTypes::TPrintOrientation _Orientation READ Orientation WRITE SetOrientation)
     Q_PROPERTY(TPLabelBorder* _Border READ Border WRITE SetBorder)

@@ -2,7 +2,8 @@
 #include "TBaseBorder.h"
 
 // The margins inside one label, between its edge and its content.
-class TPLabelBorder : public TBaseBorder {
+class TPLabelBorder : public TBaseBorder
+{
     Q_OBJECT
 public:
     using TBaseBorder::TBaseBorder;

@@ -1,8 +1,8 @@
 #include "datafile/MemDataFile.h"
 
 #include "base/Exceptions.h"
-#include "datafile/MemoryStream.h"
 #include "data/TdxMemData.h"
+#include "datafile/MemoryStream.h"
 #include "datafile/TdxMemDataStreamer.h"
 
 #include <QBuffer>
@@ -12,8 +12,12 @@
 
 #include <algorithm>
 
-namespace {
-QString nativeName(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
+namespace
+{
+QString nativeName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
 } // namespace
 
 void SaveToStream(TdxMemData& dataSet, MemoryStream& stream)
@@ -49,7 +53,9 @@ void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName)
     if (written != bytes.Size()) {
         const QString reason = file.error() != QFileDevice::NoError
             ? file.errorString()
-            : QStringLiteral("Only %1 of %2 bytes could be written.").arg(std::max<qint64>(written, 0)).arg(bytes.Size());
+            : QStringLiteral("Only %1 of %2 bytes could be written.")
+                  .arg(std::max<qint64>(written, 0))
+                  .arg(bytes.Size());
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativeName(fileName), reason));
     }
     if (!file.commit())

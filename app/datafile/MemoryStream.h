@@ -5,11 +5,16 @@
 
 // A growable in-memory byte stream with a position: a read past the end delivers fewer
 // bytes than asked for, and the position may be set beyond the end.
-class MemoryStream {
+class MemoryStream
+{
 public:
     MemoryStream() = default;
     // Reads bytes (shared, not copied), starting at position.
-    explicit MemoryStream(QByteArray bytes, qint64 position = 0) : m_bytes(std::move(bytes)), m_pos(position) {}
+    explicit MemoryStream(QByteArray bytes, qint64 position = 0)
+        : m_bytes(std::move(bytes))
+        , m_pos(position)
+    {
+    }
 
     qint64 Size() const { return m_bytes.size(); }
     qint64 Position() const { return m_pos; }

@@ -7,15 +7,18 @@
 #include <cstring>
 
 TdxFieldReader::TdxFieldReader(const QString& name, int field, qint32 storedSize, int typeCode)
-    : TdxFieldStreamer(field), Name(name), StoredSize(storedSize), TypeCode(typeCode),
-      DataType(FieldTypes::FromCode(typeCode))
+    : TdxFieldStreamer(field)
+    , Name(name)
+    , StoredSize(storedSize)
+    , TypeCode(typeCode)
+    , DataType(FieldTypes::FromCode(typeCode))
 {
     if (field >= 0)
         HasValue = 1;
 }
 
-std::unique_ptr<TdxFieldReader> TdxFieldReader::Create(const QString& name, int field, qint32 storedSize,
-                                                       int typeCode, double version)
+std::unique_ptr<TdxFieldReader> TdxFieldReader::Create(
+    const QString& name, int field, qint32 storedSize, int typeCode, double version)
 {
     std::unique_ptr<TdxFieldReader> r;
     switch (FieldTypes::Category(FieldTypes::FromCode(typeCode))) {
@@ -160,4 +163,7 @@ qint64 TdxStringFieldReaderVer191::GetBufferSize(qint32 storedSize) const
     return (qint64(storedSize) + 1) * CharSize();
 }
 
-qint64 TdxStringFieldReaderVer191::GetValueSize(qint32 storedSize) const { return storedSize; }
+qint64 TdxStringFieldReaderVer191::GetValueSize(qint32 storedSize) const
+{
+    return storedSize;
+}

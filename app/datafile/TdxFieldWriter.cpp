@@ -1,14 +1,15 @@
 #include "datafile/TdxFieldWriter.h"
 
 #include "base/Exceptions.h"
-#include "datafile/MemoryStream.h"
 #include "data/TdxMemData.h"
+#include "datafile/MemoryStream.h"
 
 #include <QtEndian>
 #include <limits>
 #include <vector>
 
-namespace {
+namespace
+{
 void writeInt32(MemoryStream& stream, qint32 v)
 {
     char b[4];
@@ -65,8 +66,8 @@ void TdxBlobFieldWriter::WriteValue(MemoryStream& stream, const MemDataColumn& c
 {
     const QByteArrayView b = column.Blob(record);
     if (b.size() > std::numeric_limits<qint32>::max())
-        throw Exception(QStringLiteral("A value of field '%1' is too large for a label data file")
-                            .arg(DataSet->FieldName(Field)));
+        throw Exception(
+            QStringLiteral("A value of field '%1' is too large for a label data file").arg(DataSet->FieldName(Field)));
     writeInt32(stream, qint32(b.size()));
     stream.Write(b.data(), b.size());
 }

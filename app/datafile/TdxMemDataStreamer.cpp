@@ -1,17 +1,18 @@
 #include "datafile/TdxMemDataStreamer.h"
 
 #include "base/Exceptions.h"
-#include "datafile/MemoryStream.h"
-#include "data/TdxMemData.h"
 #include "base/Win1252.h"
+#include "data/TdxMemData.h"
+#include "datafile/MemoryStream.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-namespace {
-constexpr char kSignature[3] = {'V', 'e', 'r'};
+namespace
+{
+constexpr char kSignature[3] = { 'V', 'e', 'r' };
 constexpr double kWrittenVersion = 1.91;
 // A descriptor takes at least its size, type code and name length.
 constexpr qint64 kMinDescriptorBytes = 8;
@@ -50,7 +51,10 @@ TdxMemDataStreamReader::TdxMemDataStreamReader(TdxMemData* dataSet, MemoryStream
 {
 }
 
-void TdxMemDataStreamReader::Damaged() const { throw Exception(QStringLiteral("The data is incorrect")); }
+void TdxMemDataStreamReader::Damaged() const
+{
+    throw Exception(QStringLiteral("The data is incorrect"));
+}
 
 bool TdxMemDataStreamReader::ReadHeader()
 {
@@ -293,7 +297,7 @@ void TdxMemDataStreamWriter::WriteFieldDescriptors()
     for (int f : StoredFields) {
         const TFieldType type = DataSet->FieldType(f);
         const qint32 size = FieldTypes::Category(type) == TFieldCategory::String ? DataSet->FieldSize(f)
-                                                                                  : FieldTypes::ValueSize(type);
+                                                                                 : FieldTypes::ValueSize(type);
         const qint16 code = type >= ftString && type <= ftFMTBcd ? qint16(type) : qint16(-1);
         const QByteArray name = Win1252::fromUnicode(DataSet->FieldName(f));
         writeLE<qint32>(*Stream, size);

@@ -10,9 +10,14 @@ class MemoryStream;
 class TdxMemData;
 
 // Base of the label data file's reader and writer; lives for one load or save.
-class TdxMemDataStreamer {
+class TdxMemDataStreamer
+{
 public:
-    TdxMemDataStreamer(TdxMemData* dataSet, MemoryStream* stream) : Stream(stream), DataSet(dataSet) {}
+    TdxMemDataStreamer(TdxMemData* dataSet, MemoryStream* stream)
+        : Stream(stream)
+        , DataSet(dataSet)
+    {
+    }
     virtual ~TdxMemDataStreamer() = default;
 
     // The reader or writer of a dataset field (the first one), or nullptr.
@@ -29,7 +34,8 @@ protected:
 
 // Reads a label data file into the dataset, which must be open with its loading mark set.
 // A damaged file ends with Exception "The data is incorrect"; the records read before stay.
-class TdxMemDataStreamReader : public TdxMemDataStreamer {
+class TdxMemDataStreamReader : public TdxMemDataStreamer
+{
 public:
     TdxMemDataStreamReader(TdxMemData* dataSet, MemoryStream* stream);
     void ReadAll();
@@ -45,13 +51,14 @@ private:
     [[noreturn]] void Damaged() const;
 
     qint64 m_start = 0;
-    std::vector<TdxFieldReader*> m_readers;     // FieldStreamers, typed
-    std::vector<TdxFieldReader*> m_readerOf;    // per stored field; nullptr: none
-    std::vector<MemDataColumn*> m_columns;      // per stored field
+    std::vector<TdxFieldReader*> m_readers; // FieldStreamers, typed
+    std::vector<TdxFieldReader*> m_readerOf; // per stored field; nullptr: none
+    std::vector<MemDataColumn*> m_columns; // per stored field
 };
 
 // Writes the dataset as a label data file of version 1.91.
-class TdxMemDataStreamWriter : public TdxMemDataStreamer {
+class TdxMemDataStreamWriter : public TdxMemDataStreamer
+{
 public:
     using TdxMemDataStreamer::TdxMemDataStreamer;
     // Throws, before anything is written, when a field name could not be read back.

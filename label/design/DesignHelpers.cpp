@@ -1,9 +1,9 @@
 #include "design/DesignHelpers.h"
 
-#include "component/Component.h"
-#include "base/Exceptions.h"
 #include "Graphic.h"
+#include "base/Exceptions.h"
 #include "base/MathUtil.h"
+#include "component/Component.h"
 
 #include <cmath>
 

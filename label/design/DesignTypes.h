@@ -18,20 +18,20 @@ enum TCaptionChar { ccNormal, ccUpper, ccLower };
 Q_ENUM_NS(TCaptionChar)
 } // namespace DesignTypes
 // The enumerations and their values are used unqualified throughout.
-using DesignTypes::TShapeType;
-using DesignTypes::stRectangle;
-using DesignTypes::stSquare;
-using DesignTypes::stRoundRect;
-using DesignTypes::stRoundSquare;
-using DesignTypes::stEllipse;
-using DesignTypes::stCircle;
-using DesignTypes::TCaptionTyp;
-using DesignTypes::ltText;
-using DesignTypes::ltData;
-using DesignTypes::TCaptionPos;
-using DesignTypes::soLeft;
-using DesignTypes::soRight;
-using DesignTypes::TCaptionChar;
+using DesignTypes::ccLower;
 using DesignTypes::ccNormal;
 using DesignTypes::ccUpper;
-using DesignTypes::ccLower;
+using DesignTypes::ltData;
+using DesignTypes::ltText;
+using DesignTypes::soLeft;
+using DesignTypes::soRight;
+using DesignTypes::stCircle;
+using DesignTypes::stEllipse;
+using DesignTypes::stRectangle;
+using DesignTypes::stRoundRect;
+using DesignTypes::stRoundSquare;
+using DesignTypes::stSquare;
+using DesignTypes::TCaptionChar;
+using DesignTypes::TCaptionPos;
+using DesignTypes::TCaptionTyp;
+using DesignTypes::TShapeType;

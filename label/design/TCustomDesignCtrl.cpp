@@ -1,8 +1,8 @@
 #include "design/TCustomDesignCtrl.h"
 
+#include "base/Exceptions.h"
 #include "data/DataSet.h"
 #include "design/DesignHelpers.h"
-#include "base/Exceptions.h"
 #include "design/TDesignPanel.h"
 
 namespace

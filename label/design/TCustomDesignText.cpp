@@ -150,7 +150,7 @@ QString TCustomDesignText::ExtractCaptionPart(const QString& text) const
         auto it = tokenExpression(m_captionTrans).globalMatch(text);
         while (it.hasNext())
             list.append(it.next().captured(0));
-        last = {text, m_captionTrans, list};
+        last = { text, m_captionTrans, list };
     }
     const QStringList& tokens = last.list;
     // Counted from the side CaptionPos names; the result keeps the text order.

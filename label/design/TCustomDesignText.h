@@ -1,6 +1,6 @@
 #pragma once
-#include "design/DesignTypes.h"
 #include "Graphic.h"
+#include "design/DesignTypes.h"
 #include "design/TCustomDesignCtrlwithAngle.h"
 
 // Base of the elements that show a text: a fixed caption or the text of a data column of

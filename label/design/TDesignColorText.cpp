@@ -51,8 +51,8 @@ QString TDesignColorText::LookupColorChar(QString text, int l, bool caseInsensit
             filtered = text;
             if (table->RecordCount() > 0) {
                 table->First();
-                Font()->SetColor(TColor(
-                    int32_t(table->FieldValue(table->FieldByName(QStringLiteral("FontColor"))).toLongLong())));
+                Font()->SetColor(
+                    TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("FontColor"))).toLongLong())));
                 Font()->SetName(table->FieldText(table->FieldByName(QStringLiteral("FontName"))));
                 SetBackColor(
                     TColor(int32_t(table->FieldValue(table->FieldByName(QStringLiteral("BackColor"))).toLongLong())));

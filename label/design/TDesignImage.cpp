@@ -1,7 +1,7 @@
 #include "design/TDesignImage.h"
 
-#include "component/ComponentStream.h"
 #include "base/MathUtil.h"
+#include "component/ComponentStream.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -2,11 +2,11 @@
 
 #include "design/TDesignBarcode.h"
 
-#include "data/DataSet.h"
-#include "design/DesignHelpers.h"
+#include "SystemHelpers.h"
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
-#include "SystemHelpers.h"
+#include "data/DataSet.h"
+#include "design/DesignHelpers.h"
 #include "design/TCustomDesignCtrl.h"
 #include "design/TDesignColorText.h"
 #include "design/TDesignImage.h"

@@ -1,7 +1,7 @@
 #include "design/TPicture.h"
 
-#include "component/ComponentStream.h"
 #include "base/Exceptions.h"
+#include "component/ComponentStream.h"
 
 #include <QBuffer>
 #include <QFile>

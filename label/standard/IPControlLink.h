@@ -10,13 +10,15 @@
 #include <QString>
 
 // One field of a Standard layout as one print job sees it.
-class IPControlLink {
+class IPControlLink
+{
 public:
     virtual ~IPControlLink() = default;
     virtual TPControlStyles GetStyles() = 0;
     virtual QString GetText() = 0;
     virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
-    virtual void DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor,
-                          TVAlignment vAlign, THAlignment hAlign, TAngle angle) = 0;
+    virtual void DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, TVAlignment vAlign,
+        THAlignment hAlign, TAngle angle)
+        = 0;
     virtual void DrawReverse(TCanvas& canvas, const TRect& rect) = 0;
 };

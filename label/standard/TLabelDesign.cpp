@@ -2,14 +2,16 @@
 
 #include "SystemHelpers.h"
 
-namespace {
+namespace
+{
 const bool kRegistered = [] {
     RegisterComponentClass<TLabelDesign>();
     return true;
 }();
 } // namespace
 
-TLabelDesign::TLabelDesign(TComponent* owner) : TComponent(owner)
+TLabelDesign::TLabelDesign(TComponent* owner)
+    : TComponent(owner)
 {
     (void)kRegistered;
     m_field1 = new TPControl(this, 1);
@@ -46,7 +48,10 @@ void TLabelDesign::AddLabelPrint(IBasePrintLabel* printJob)
         m_printJobs.Add(printJob);
 }
 
-void TLabelDesign::RemoveLabelPrint(IBasePrintLabel* printJob) { m_printJobs.Remove(printJob); }
+void TLabelDesign::RemoveLabelPrint(IBasePrintLabel* printJob)
+{
+    m_printJobs.Remove(printJob);
+}
 
 TPControl* TLabelDesign::GetField(int index) const
 {
@@ -64,9 +69,15 @@ TPControl* TLabelDesign::GetField(int index) const
     }
 }
 
-QString TLabelDesign::SaveToString() { return ComponentToString(this); }
+QString TLabelDesign::SaveToString()
+{
+    return ComponentToString(this);
+}
 
-ReadStop TLabelDesign::LoadFromString(const QString& text) { return StringToComponent(text, this); }
+ReadStop TLabelDesign::LoadFromString(const QString& text)
+{
+    return StringToComponent(text, this);
+}
 
 void TLabelDesign::Refresh()
 {

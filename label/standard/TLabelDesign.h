@@ -9,7 +9,8 @@
 
 // The Standard layout: five text fields, the middle field and the signature, and the print
 // jobs that draw with it. A change of any field refreshes every registered print job.
-class TLabelDesign : public TComponent, public ILabelDesign {
+class TLabelDesign : public TComponent, public ILabelDesign
+{
     Q_OBJECT
     Q_PROPERTY(int FieldsCount READ FieldsCount)
     Q_PROPERTY(int MaxFields READ MaxFields WRITE SetMaxFields)

@@ -5,7 +5,8 @@
 
 // The print jobs registered with a Standard layout, each at most once, in the order of
 // registration. It does not own them.
-class TLabelPrintList {
+class TLabelPrintList
+{
 public:
     int Count() const { return int(m_items.size()); }
     IBasePrintLabel* Items(int index) const { return m_items.at(index); }

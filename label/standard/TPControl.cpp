@@ -2,7 +2,8 @@
 
 #include "base/Exceptions.h"
 
-namespace {
+namespace
+{
 TPControl::DrawTextProc& drawTextProc()
 {
     static TPControl::DrawTextProc proc;
@@ -10,17 +11,27 @@ TPControl::DrawTextProc& drawTextProc()
 }
 } // namespace
 
-TPControl::TPControl(ILabelDesign* owner, int column, QObject* qparent) : TPControl(owner, column, ta0, qparent) {}
+TPControl::TPControl(ILabelDesign* owner, int column, QObject* qparent)
+    : TPControl(owner, column, ta0, qparent)
+{
+}
 
 TPControl::TPControl(ILabelDesign* owner, int column, TAngle angle, QObject* qparent)
-    : TPersistent(qparent), m_owner(owner), m_angle(angle), m_font(new TFont(this)), m_column(column)
+    : TPersistent(qparent)
+    , m_owner(owner)
+    , m_angle(angle)
+    , m_font(new TFont(this))
+    , m_column(column)
 {
     connect(m_font, &TFont::Changed, this, [this] { Changed(m_font); });
 }
 
 TPControl::~TPControl() = default;
 
-void TPControl::SetDrawTextProc(DrawTextProc proc) { drawTextProc() = std::move(proc); }
+void TPControl::SetDrawTextProc(DrawTextProc proc)
+{
+    drawTextProc() = std::move(proc);
+}
 
 bool TPControl::HasData() const
 {
@@ -44,7 +55,7 @@ QString TPControl::GetText() const
 }
 
 void TPControl::drawText(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, bool transparent,
-                         TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text)
+    TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text)
 {
     const DrawTextProc& proc = drawTextProc();
     if (proc)
@@ -53,8 +64,8 @@ void TPControl::drawText(TCanvas& canvas, const TRect& rect, const TFont* font, 
         DrawAlignedText(canvas, rect, font, false, backColor, transparent, vAlign, hAlign, angle, text, false);
 }
 
-void TPControl::DrawTurned(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor,
-                           TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text)
+void TPControl::DrawTurned(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, TVAlignment vAlign,
+    THAlignment hAlign, TAngle angle, const QString& text)
 {
     drawText(canvas, rect, font, backColor, false, vAlign, hAlign, RotateAngle90(angle), text);
 }
@@ -82,8 +93,8 @@ void TPControl::DrawReverse(TCanvas& canvas, const TRect& rect, bool rotated)
         drawText(canvas, rect, m_font, m_backcolor, false, vAlign, hAlign, angle, GetText());
 }
 
-void TPControl::DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor,
-                         TVAlignment vAlign, THAlignment hAlign, TAngle angle, bool rotated)
+void TPControl::DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, TVAlignment vAlign,
+    THAlignment hAlign, TAngle angle, bool rotated)
 {
     if (!m_styles.testFlag(fsPrint))
         return;

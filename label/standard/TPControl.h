@@ -15,7 +15,8 @@
 
 // One field of a Standard label: the look of the field and the position of the data column
 // whose value it shows in the current record of the print job's data source.
-class TPControl : public TPersistent {
+class TPControl : public TPersistent
+{
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
     Q_PROPERTY(TColor Backcolor READ Backcolor WRITE SetBackcolor)
@@ -26,9 +27,8 @@ class TPControl : public TPersistent {
 public:
     // The routine every field draws its text with: DrawAlignedText's arguments.
     using DrawTextProc = std::function<void(TCanvas& canvas, const TRect& rect, const TFont* font, bool outline,
-                                            TColor backColor, bool transparent, TVAlignment vAlign,
-                                            THAlignment hAlign, TAngle angle, const QString& text,
-                                            bool shrinkToFit)>;
+        TColor backColor, bool transparent, TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text,
+        bool shrinkToFit)>;
 
     // owner is told of every change and is not owned; column is the 0-based position of the
     // field's column in the print job's data set.
@@ -46,9 +46,9 @@ public:
     // Turned by 180 degrees, for the mirrored copy beyond the middle strip.
     void DrawReverse(TCanvas& canvas, const TRect& rect, bool rotated);
     void DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, TVAlignment vAlign,
-                  THAlignment hAlign, TAngle angle, bool rotated);
+        THAlignment hAlign, TAngle angle, bool rotated);
     void DrawTurned(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, TVAlignment vAlign,
-                    THAlignment hAlign, TAngle angle, const QString& text);
+        THAlignment hAlign, TAngle angle, const QString& text);
 
     // Tells the owning layout (sender is not read).
     void Changed(QObject* sender = nullptr);
@@ -85,7 +85,7 @@ protected:
 
 private:
     void drawText(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, bool transparent,
-                  TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text);
+        TVAlignment vAlign, THAlignment hAlign, TAngle angle, const QString& text);
 
     ILabelDesign* m_owner;
     TColor m_backcolor = clNone;

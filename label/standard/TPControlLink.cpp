@@ -2,7 +2,11 @@
 
 #include "standard/TPControlList.h"
 
-TPControlLink::TPControlLink(TPControlList* list, TPControl* control) : m_list(list), m_control(control) {}
+TPControlLink::TPControlLink(TPControlList* list, TPControl* control)
+    : m_list(list)
+    , m_control(control)
+{
+}
 
 TPControl* TPControlLink::GetControl()
 {
@@ -32,7 +36,7 @@ void TPControlLink::Draw(TCanvas& canvas, const TRect& rect)
 }
 
 void TPControlLink::DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor,
-                             TVAlignment vAlign, THAlignment hAlign, TAngle angle)
+    TVAlignment vAlign, THAlignment hAlign, TAngle angle)
 {
     if (!m_control)
         return;

@@ -8,7 +8,8 @@ class TPControlList;
 
 // Binds one field of a layout to one print job: the field gets the job's data source before
 // it reports its text or draws, and is drawn with the job's label orientation.
-class TPControlLink : public IPControlLink {
+class TPControlLink : public IPControlLink
+{
 public:
     // control may be absent; then the link reports and draws nothing.
     TPControlLink(TPControlList* list, TPControl* control);
@@ -24,7 +25,7 @@ public:
     QString GetText() override;
     void Draw(TCanvas& canvas, const TRect& rect) override;
     void DrawWith(TCanvas& canvas, const TRect& rect, const TFont* font, TColor backColor, TVAlignment vAlign,
-                  THAlignment hAlign, TAngle angle) override;
+        THAlignment hAlign, TAngle angle) override;
     void DrawReverse(TCanvas& canvas, const TRect& rect) override;
 
 private:

@@ -3,20 +3,29 @@
 #include "base/Exceptions.h"
 
 TPControlList::TPControlList(IBasePrintLabel* printJob, TDataLink* dataLink)
-    : m_printJob(printJob),
-      m_dataLink(dataLink),
-      m_middle(std::make_unique<TPControlLink>(this, nullptr)),
-      m_signature(std::make_unique<TPControlLink>(this, nullptr))
+    : m_printJob(printJob)
+    , m_dataLink(dataLink)
+    , m_middle(std::make_unique<TPControlLink>(this, nullptr))
+    , m_signature(std::make_unique<TPControlLink>(this, nullptr))
 {
 }
 
 TPControlList::~TPControlList() = default;
 
-bool TPControlList::Skipped() const { return m_printJob && !m_printJob->IsLeft2Right(); }
+bool TPControlList::Skipped() const
+{
+    return m_printJob && !m_printJob->IsLeft2Right();
+}
 
-bool TPControlList::Middle_Visible() const { return m_printJob && m_printJob->GetStyles().testFlag(fsMiddle); }
+bool TPControlList::Middle_Visible() const
+{
+    return m_printJob && m_printJob->GetStyles().testFlag(fsMiddle);
+}
 
-bool TPControlList::LeftSign_Visible() const { return m_printJob && m_printJob->GetStyles().testFlag(fsLeftSign); }
+bool TPControlList::LeftSign_Visible() const
+{
+    return m_printJob && m_printJob->GetStyles().testFlag(fsLeftSign);
+}
 
 bool TPControlList::RightSign_Visible() const
 {
@@ -37,9 +46,15 @@ int TPControlList::IndexOfControl(TPControl* control)
     return -1;
 }
 
-void TPControlList::SetMiddleControl(TPControl* control) { m_middle->SetControl(control); }
+void TPControlList::SetMiddleControl(TPControl* control)
+{
+    m_middle->SetControl(control);
+}
 
-void TPControlList::SetSignatureControl(TPControl* control) { m_signature->SetControl(control); }
+void TPControlList::SetSignatureControl(TPControl* control)
+{
+    m_signature->SetControl(control);
+}
 
 TPControlLink* TPControlList::GetItem(int index) const
 {
@@ -48,6 +63,12 @@ TPControlLink* TPControlList::GetItem(int index) const
     return m_items[size_t(index)].get();
 }
 
-TDataSource* TPControlList::GetDataSource() const { return m_dataLink ? m_dataLink->DataSource() : nullptr; }
+TDataSource* TPControlList::GetDataSource() const
+{
+    return m_dataLink ? m_dataLink->DataSource() : nullptr;
+}
 
-void TPControlList::Clear() { m_items.clear(); }
+void TPControlList::Clear()
+{
+    m_items.clear();
+}

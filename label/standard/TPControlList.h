@@ -3,8 +3,8 @@
 #include "standard/TPControl.h"
 #include "standard/TPControlLink.h"
 
-#include "data/TDataLink.h"
 #include "data/DataSet.h"
+#include "data/TDataLink.h"
 
 #include <QPointer>
 #include <memory>
@@ -12,7 +12,8 @@
 
 // A print job's view of a Standard layout: one link per text field in the order added, plus
 // the links of the middle field and the signature. It owns its links, not the fields.
-class TPControlList {
+class TPControlList
+{
 public:
     // An empty view whose Middle and Signature links have no field yet. Of the print job's
     // data link only its DataSource is read; neither is owned.

@@ -1,6 +1,7 @@
 #include "standard/TPSignature.h"
 
-TPSignature::TPSignature(ILabelDesign* owner, int column, QObject* qparent) : TPControl(owner, column, ta90, qparent)
+TPSignature::TPSignature(ILabelDesign* owner, int column, QObject* qparent)
+    : TPControl(owner, column, ta90, qparent)
 {
 }
 

@@ -3,7 +3,8 @@
 
 // The signature field: the first two characters of its value, a to z in capitals, turned by
 // 90 degrees.
-class TPSignature : public TPControl {
+class TPSignature : public TPControl
+{
     Q_OBJECT
 public:
     TPSignature(ILabelDesign* owner, int column, QObject* qparent = nullptr);

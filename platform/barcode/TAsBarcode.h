@@ -41,35 +41,35 @@ enum TBarcodeOption { bcoNone, bcoCode, bcoTyp, bcoBoth };
 Q_ENUM_NS(TBarcodeOption)
 } // namespace BarcodeTypes
 // The enumerations and their values are used unqualified throughout.
-using BarcodeTypes::TBarcodeType;
-using BarcodeTypes::bcCode_2_5_interleaved;
-using BarcodeTypes::bcCode_2_5_industrial;
-using BarcodeTypes::bcCode_2_5_matrix;
-using BarcodeTypes::bcCode39;
-using BarcodeTypes::bcCode39Extended;
 using BarcodeTypes::bcCode128A;
 using BarcodeTypes::bcCode128B;
 using BarcodeTypes::bcCode128C;
+using BarcodeTypes::bcCode39;
+using BarcodeTypes::bcCode39Extended;
 using BarcodeTypes::bcCode93;
 using BarcodeTypes::bcCode93Extended;
+using BarcodeTypes::bcCode_2_5_industrial;
+using BarcodeTypes::bcCode_2_5_interleaved;
+using BarcodeTypes::bcCode_2_5_matrix;
+using BarcodeTypes::bcCodeCodabar;
+using BarcodeTypes::bcCodeEAN128A;
+using BarcodeTypes::bcCodeEAN128B;
+using BarcodeTypes::bcCodeEAN128C;
+using BarcodeTypes::bcCodeEAN13;
+using BarcodeTypes::bcCodeEAN8;
 using BarcodeTypes::bcCodeMSI;
 using BarcodeTypes::bcCodePostNet;
-using BarcodeTypes::bcCodeCodabar;
-using BarcodeTypes::bcCodeEAN8;
-using BarcodeTypes::bcCodeEAN13;
 using BarcodeTypes::bcCodeUPC_A;
 using BarcodeTypes::bcCodeUPC_E0;
 using BarcodeTypes::bcCodeUPC_E1;
 using BarcodeTypes::bcCodeUPC_Supp2;
 using BarcodeTypes::bcCodeUPC_Supp5;
-using BarcodeTypes::bcCodeEAN128A;
-using BarcodeTypes::bcCodeEAN128B;
-using BarcodeTypes::bcCodeEAN128C;
-using BarcodeTypes::TBarcodeOption;
-using BarcodeTypes::bcoNone;
-using BarcodeTypes::bcoCode;
-using BarcodeTypes::bcoTyp;
 using BarcodeTypes::bcoBoth;
+using BarcodeTypes::bcoCode;
+using BarcodeTypes::bcoNone;
+using BarcodeTypes::bcoTyp;
+using BarcodeTypes::TBarcodeOption;
+using BarcodeTypes::TBarcodeType;
 
 // A linear barcode: encodes Text in the symbology Typ and draws the bars with QPainter at
 // any resolution. All sizes are device pixels of the canvas drawn on.
@@ -167,8 +167,7 @@ private:
     int elementWidth(QChar element) const;
     void changed();
     // Stores a setting that differs and notifies; a setting the pattern depends on drops it.
-    template <class T>
-    void assign(T& field, const T& value, bool patternChanges)
+    template <class T> void assign(T& field, const T& value, bool patternChanges)
     {
         if (field == value)
             return;

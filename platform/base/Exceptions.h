@@ -4,9 +4,14 @@
 #include <string>
 
 // The program's errors. An Exception carries the text shown to the user.
-class Exception : public std::exception {
+class Exception : public std::exception
+{
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    explicit Exception(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toStdString())
+    {
+    }
     const QString& Message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 
@@ -16,21 +21,30 @@ private:
 };
 
 // Text that is not well-formed (component text, numbers).
-class EConvertError : public Exception {
+class EConvertError : public Exception
+{
 public:
     using Exception::Exception;
 };
 
 // A file that cannot be opened, read or written.
-class EFileError : public Exception {
+class EFileError : public Exception
+{
 public:
     using Exception::Exception;
 };
 
 // Ends an operation without any message (the user cancelled a dialog, answered No ...).
-class EAbort : public Exception {
+class EAbort : public Exception
+{
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    EAbort()
+        : Exception(QStringLiteral("Operation aborted"))
+    {
+    }
 };
 
-[[noreturn]] inline void Abort() { throw EAbort(); }
+[[noreturn]] inline void Abort()
+{
+    throw EAbort();
+}

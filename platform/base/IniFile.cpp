@@ -11,10 +11,14 @@
 
 #include <cerrno>
 
-namespace {
+namespace
+{
 const QByteArray kBom("\xEF\xBB\xBF");
 
-QString nativePath(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
+QString nativePath(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
 
 bool isValidUtf8(const QByteArray& data)
 {
@@ -36,7 +40,10 @@ int digitValue(QChar c)
     return -1;
 }
 
-bool hasLineBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
+bool hasLineBreak(const QString& s)
+{
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
 
 // Decimal, or hex after "$" or "0x", with an optional sign; 32 bits (hex may use all 32).
 bool parseInteger(const QString& s, int& result)
@@ -52,7 +59,7 @@ bool parseInteger(const QString& s, int& result)
         base = 16;
         ++i;
     } else if (i + 1 < s.size() && s.at(i) == QLatin1Char('0')
-               && (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
+        && (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
@@ -74,7 +81,8 @@ bool parseInteger(const QString& s, int& result)
 }
 } // namespace
 
-IniFile::IniFile(const QString& fileName) : m_fileName(fileName)
+IniFile::IniFile(const QString& fileName)
+    : m_fileName(fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -174,9 +182,15 @@ int IniFile::findKey(const QString& section, const QString& key) const
     return -1;
 }
 
-bool IniFile::sectionExists(const QString& section) const { return findSection(section) >= 0; }
+bool IniFile::sectionExists(const QString& section) const
+{
+    return findSection(section) >= 0;
+}
 
-bool IniFile::valueExists(const QString& section, const QString& key) const { return findKey(section, key) >= 0; }
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    return findKey(section, key) >= 0;
+}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
@@ -198,10 +212,13 @@ bool IniFile::isValidSectionName(const QString& name)
 bool IniFile::isValidKeyName(const QString& name)
 {
     return !name.isEmpty() && name == name.trimmed() && !name.contains(QLatin1Char('='))
-           && !name.startsWith(QLatin1Char('[')) && !name.startsWith(QLatin1Char(';')) && !hasLineBreak(name);
+        && !name.startsWith(QLatin1Char('[')) && !name.startsWith(QLatin1Char(';')) && !hasLineBreak(name);
 }
 
-bool IniFile::isValidValue(const QString& value) { return !hasLineBreak(value); }
+bool IniFile::isValidValue(const QString& value)
+{
+    return !hasLineBreak(value);
+}
 
 QByteArray IniFile::newLineEnding() const
 {
@@ -226,14 +243,15 @@ void IniFile::insertLine(int index, const QString& text)
     const QByteArray ending = newLineEnding();
     if (index > 0 && m_lines.at(index - 1).ending.isEmpty())
         m_lines[index - 1].ending = ending;
-    m_lines.insert(index, Line{text.toUtf8(), ending, text});
+    m_lines.insert(index, Line { text.toUtf8(), ending, text });
     m_modified = true;
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     if (!isValidSectionName(section))
-        throw Exception(QStringLiteral("\"%1\" cannot be a section name of the file %2").arg(section, nativePath(m_fileName)));
+        throw Exception(
+            QStringLiteral("\"%1\" cannot be a section name of the file %2").arg(section, nativePath(m_fileName)));
     if (!isValidKeyName(key))
         throw Exception(QStringLiteral("\"%1\" cannot be a key name of the file %2").arg(key, nativePath(m_fileName)));
     if (!isValidValue(value))

@@ -14,7 +14,8 @@
 // reaches the disk before save(), which replaces the file atomically.
 // Files are written in UTF-8; a file that is not valid UTF-8 is read as Windows-1252 (and so
 // is written back as UTF-8 with the same text).
-class IniFile {
+class IniFile
+{
 public:
     // Reads the file now. A missing file, or one that cannot be read, reads as empty; saving
     // over a file that exists but could not be read is refused.
@@ -47,19 +48,19 @@ public:
 
 private:
     struct Line {
-        QByteArray raw;    // the line's bytes without its ending
+        QByteArray raw; // the line's bytes without its ending
         QByteArray ending; // "\n", "\r\n" or empty (last line without one)
-        QString text;      // decoded, without byte-order mark
+        QString text; // decoded, without byte-order mark
     };
     enum class Kind { Other, Section, Key };
     struct Parsed {
         Kind kind = Kind::Other;
-        QString name;  // section or key name
+        QString name; // section or key name
         QString value; // key value, trimmed and unquoted
     };
     static Parsed parse(const QString& text);
     int findSection(const QString& section) const; // index of the section line or -1
-    int sectionEnd(int sectionLine) const;         // index of the next section line or size
+    int sectionEnd(int sectionLine) const; // index of the next section line or size
     int findKey(const QString& section, const QString& key) const;
     void setLine(int index, const QString& text);
     void insertLine(int index, const QString& text);

@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
+namespace
+{
 int g_ppi = 0;
 }
 
@@ -20,4 +21,7 @@ int Screen::PixelsPerInch()
     return g_ppi;
 }
 
-void Screen::SetPixelsPerInch(int ppi) { g_ppi = ppi; }
+void Screen::SetPixelsPerInch(int ppi)
+{
+    g_ppi = ppi;
+}

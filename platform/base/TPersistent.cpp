@@ -1,3 +1,3 @@
 #include "base/TPersistent.h"
 
-void TPersistent::DefineProperties(TFiler&) {}
+void TPersistent::DefineProperties(TFiler&) { }

@@ -2,12 +2,43 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 // 0x80..0x9F; 0 marks the five bytes the code page leaves undefined, which map to U+0080.. as
 // Windows' own conversion does.
 const char16_t kHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC,
+    0,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0,
+    0x017D,
+    0,
+    0,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0,
+    0x017E,
+    0x0178,
 };
 
 char16_t decode(unsigned char b)
@@ -20,7 +51,10 @@ char16_t decode(unsigned char b)
 }
 } // namespace
 
-QChar Win1252::toUnicodeChar(unsigned char b) { return QChar(decode(b)); }
+QChar Win1252::toUnicodeChar(unsigned char b)
+{
+    return QChar(decode(b));
+}
 
 char Win1252::fromUnicodeChar(QChar c, bool* ok)
 {
@@ -67,7 +101,10 @@ QString Win1252::toUnicode(const char* data, int size)
     return out;
 }
 
-QString Win1252::toUnicode(const QByteArray& b) { return toUnicode(b.constData(), int(b.size())); }
+QString Win1252::toUnicode(const QByteArray& b)
+{
+    return toUnicode(b.constData(), int(b.size()));
+}
 
 bool Win1252::canEncode(const QString& s)
 {

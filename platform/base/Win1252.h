@@ -4,7 +4,8 @@
 
 // The Windows-1252 code page as a fixed table (not the locale): single-byte texts of the
 // program and of its files are in it. A character it cannot map becomes '?'.
-namespace Win1252 {
+namespace Win1252
+{
 QByteArray fromUnicode(const QString& s);
 QString toUnicode(const QByteArray& b);
 QString toUnicode(const char* data, int size);

@@ -1,7 +1,7 @@
 #include "component/Component.h"
 
-#include "component/ComponentStream.h"
 #include "base/Exceptions.h"
+#include "component/ComponentStream.h"
 
 bool IsValidIdent(const QString& name)
 {
@@ -17,7 +17,8 @@ bool IsValidIdent(const QString& name)
     return true;
 }
 
-TComponent::TComponent(TComponent* owner) : TPersistent(owner)
+TComponent::TComponent(TComponent* owner)
+    : TPersistent(owner)
 {
     if (owner)
         owner->insertComponent(this);
@@ -147,7 +148,7 @@ void TComponent::SetParent(TComponent* parent)
         m_parent->m_controls.append(this);
 }
 
-void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) const {}
+void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) const { }
 
 void TComponent::DefineProperties(TFiler& filer)
 {
@@ -157,8 +158,7 @@ void TComponent::DefineProperties(TFiler& filer)
         QStringLiteral("Left"), [this](int v) { m_designLeft = v; }, [this] { return m_designLeft; },
         m_designLeft != 0);
     filer.DefineIntegerProperty(
-        QStringLiteral("Top"), [this](int v) { m_designTop = v; }, [this] { return m_designTop; },
-        m_designTop != 0);
+        QStringLiteral("Top"), [this](int v) { m_designTop = v; }, [this] { return m_designTop; }, m_designTop != 0);
 }
 
 void TComponent::SetDesigning(bool designing)
@@ -177,7 +177,10 @@ void TComponent::SetLoadingState(bool loading)
         m_state &= ~(csLoading | csReading);
 }
 
-void TComponent::Loaded() { m_state &= ~csLoading; }
+void TComponent::Loaded()
+{
+    m_state &= ~csLoading;
+}
 
 void TComponent::FreeNotification(TComponent* component)
 {

@@ -18,7 +18,8 @@ enum class TOperation { opInsert, opRemove };
 //   components without regard to case. The owner is also the QObject parent.
 // - The parent is the visual container (a label surface for a design element); it is
 //   independent of the owner, so an element can be owned by a module and shown on a surface.
-class TComponent : public TPersistent {
+class TComponent : public TPersistent
+{
     Q_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)

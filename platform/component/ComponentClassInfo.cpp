@@ -27,15 +27,15 @@ struct Registry {
         stored[&TComponent::staticMetaObject].insert("Name", [](const QObject*) { return false; });
         // The graphics types lie below this layer and cannot register themselves.
         idents.insert(QMetaType::fromType<TColor>().id(),
-                      {[](int v, QString& s) { return ColorToIdent(TColor(v), s); },
-                       [](const QString& s, int& v) {
-                           TColor c;
-                           if (!IdentToColor(s, c))
-                               return false;
-                           v = c.value;
-                           return true;
-                       }});
-        idents.insert(QMetaType::fromType<TFontCharset>().id(), {CharsetToIdent, IdentToCharset});
+            { [](int v, QString& s) { return ColorToIdent(TColor(v), s); },
+                [](const QString& s, int& v) {
+                    TColor c;
+                    if (!IdentToColor(s, c))
+                        return false;
+                    v = c.value;
+                    return true;
+                } });
+        idents.insert(QMetaType::fromType<TFontCharset>().id(), { CharsetToIdent, IdentToCharset });
         defaults[&TFont::staticMetaObject].insert("Orientation", 0);
         defaults[&TFont::staticMetaObject].insert("Pitch", QVariant::fromValue(fpDefault));
         stored[&TFont::staticMetaObject].insert("Size", [](const QObject*) { return false; });

@@ -1,8 +1,8 @@
 #include "component/ComponentReader.h"
 
+#include "base/Exceptions.h"
 #include "component/Component.h"
 #include "component/ComponentClassInfo.h"
-#include "base/Exceptions.h"
 
 #include <limits>
 

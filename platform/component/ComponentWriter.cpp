@@ -1,8 +1,8 @@
 #include "component/ComponentWriter.h"
 
+#include "base/Exceptions.h"
 #include "component/Component.h"
 #include "component/ComponentClassInfo.h"
-#include "base/Exceptions.h"
 
 #include <QLocale>
 #include <cmath>

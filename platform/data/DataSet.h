@@ -10,10 +10,14 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // The records a label model, a print job or the colour lookup read: a cursor over ordered
 // records with named fields. Implemented by the in-memory dataset and by the SQL table.
 // Field indexes are 0-based positions in the field list; record numbers are 1-based.
-class TDataSet : public TComponent {
+class TDataSet : public TComponent
+{
     Q_OBJECT
 public:
-    explicit TDataSet(TComponent* owner = nullptr) : TComponent(owner) {}
+    explicit TDataSet(TComponent* owner = nullptr)
+        : TComponent(owner)
+    {
+    }
 
     // --- state
     virtual bool Active() const = 0;
@@ -76,27 +80,31 @@ public:
     virtual bool FilterCaseInsensitive() const = 0;
 
 Q_SIGNALS:
-    void ActiveChanged(bool active);     // after open, after close
-    void StateChanged();                 // any change of State()
-    void DataChanged();                  // records or values changed (post, delete, load)
-    void Scrolled();                     // the current record moved
-    void FieldChanged(int index);        // a field's value was set in the current record
+    void ActiveChanged(bool active); // after open, after close
+    void StateChanged(); // any change of State()
+    void DataChanged(); // records or values changed (post, delete, load)
+    void Scrolled(); // the current record moved
+    void FieldChanged(int index); // a field's value was set in the current record
 };
 
 // A data source: the component that layouts and print jobs refer to by name; it points at
 // a data set. Change of the data set or of its state is signalled.
-class TDataSource : public TComponent {
+class TDataSource : public TComponent
+{
     Q_OBJECT
     Q_PROPERTY(TDataSet* DataSet READ DataSet WRITE SetDataSet)
 public:
-    explicit TDataSource(TComponent* owner = nullptr) : TComponent(owner) {}
+    explicit TDataSource(TComponent* owner = nullptr)
+        : TComponent(owner)
+    {
+    }
     TDataSet* DataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet* ds);
     void Notification(TComponent* component, TOperation operation) override;
 
 Q_SIGNALS:
-    void DataSetChanged();  // another data set, or the data set's active state changed
-    void DataChanged();     // records or current record changed
+    void DataSetChanged(); // another data set, or the data set's active state changed
+    void DataChanged(); // records or current record changed
 
 private:
     QPointer<TDataSet> m_dataSet;

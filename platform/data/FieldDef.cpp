@@ -51,7 +51,10 @@ int FieldTypes::CharSize(TFieldType type)
     return type == ftString ? 1 : type == ftWideString ? 2 : 0;
 }
 
-bool FieldTypes::IsTextBlob(TFieldType type) { return type == ftMemo || type == ftFmtMemo; }
+bool FieldTypes::IsTextBlob(TFieldType type)
+{
+    return type == ftMemo || type == ftFmtMemo;
+}
 
 TFieldType FieldTypes::FromCode(int code)
 {
@@ -60,11 +63,9 @@ TFieldType FieldTypes::FromCode(int code)
 
 QString FieldTypes::Name(TFieldType type)
 {
-    static const char* const names[] = {"Unknown",   "String",      "Smallint",  "Integer",     "Word",
-                                        "Boolean",   "Float",       "Currency",  "BCD",         "Date",
-                                        "Time",      "DateTime",    "AutoInc",   "Blob",        "Memo",
-                                        "Graphic",   "FmtMemo",     "ParadoxOle", "DBaseOle",   "TypedBinary",
-                                        "WideString", "Largeint",   "TimeStamp", "FMTBcd"};
+    static const char* const names[] = { "Unknown", "String", "Smallint", "Integer", "Word", "Boolean", "Float",
+        "Currency", "BCD", "Date", "Time", "DateTime", "AutoInc", "Blob", "Memo", "Graphic", "FmtMemo", "ParadoxOle",
+        "DBaseOle", "TypedBinary", "WideString", "Largeint", "TimeStamp", "FMTBcd" };
     const int i = int(type);
     return QString::fromLatin1(i >= 0 && i <= 23 ? names[i] : "Unknown");
 }

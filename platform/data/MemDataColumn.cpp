@@ -7,8 +7,10 @@
 #include <cstring>
 
 MemDataColumn::MemDataColumn(TFieldType type, int declaredSize)
-    : m_type(type), m_category(FieldTypes::Category(type)), m_valueSize(FieldTypes::ValueSize(type)),
-      m_declaredSize(declaredSize)
+    : m_type(type)
+    , m_category(FieldTypes::Category(type))
+    , m_valueSize(FieldTypes::ValueSize(type))
+    , m_declaredSize(declaredSize)
 {
 }
 
@@ -46,7 +48,7 @@ void MemDataColumn::release(int rec)
     Slot& s = m_slots[size_t(rec)];
     if (s.length != kNull)
         m_garbage += s.length;
-    s = Slot{0, m_category == TFieldCategory::Blob ? 0u : kNull};
+    s = Slot { 0, m_category == TFieldCategory::Blob ? 0u : kNull };
 }
 
 template <class C> void MemDataColumn::compact(std::vector<C>& pool)
@@ -76,7 +78,7 @@ template <class C> void MemDataColumn::put(std::vector<C>& pool, int rec, const 
     if (m_garbage > (1u << 16) && m_garbage * 2 > pool.size())
         compact(pool);
     if (count <= 0) {
-        m_slots[size_t(rec)] = Slot{0, 0};
+        m_slots[size_t(rec)] = Slot { 0, 0 };
         return;
     }
     if (quint64(pool.size()) + quint64(count) >= quint64(kNull)) {
@@ -87,7 +89,7 @@ template <class C> void MemDataColumn::put(std::vector<C>& pool, int rec, const 
     }
     const quint32 at = quint32(pool.size());
     pool.insert(pool.end(), chars, chars + count);
-    m_slots[size_t(rec)] = Slot{at, quint32(count)};
+    m_slots[size_t(rec)] = Slot { at, quint32(count) };
 }
 
 void MemDataColumn::SetNull(int rec)
@@ -106,9 +108,15 @@ void MemDataColumn::SetFixed(int rec, const char* bytes)
     std::memcpy(m_fixed.data() + size_t(rec) * size_t(m_valueSize), bytes, size_t(m_valueSize));
 }
 
-void MemDataColumn::SetNarrow(int rec, const char* chars, qsizetype count) { put(m_pool8, rec, chars, count); }
+void MemDataColumn::SetNarrow(int rec, const char* chars, qsizetype count)
+{
+    put(m_pool8, rec, chars, count);
+}
 
-void MemDataColumn::SetWide(int rec, const char16_t* chars, qsizetype count) { put(m_pool16, rec, chars, count); }
+void MemDataColumn::SetWide(int rec, const char16_t* chars, qsizetype count)
+{
+    put(m_pool16, rec, chars, count);
+}
 
 void MemDataColumn::SetWideLE(int rec, const char* bytes, qsizetype count)
 {
@@ -141,7 +149,10 @@ void MemDataColumn::Reserve(int records, qsizetype chars)
     }
 }
 
-void MemDataColumn::AppendNull() { InsertNull(m_count); }
+void MemDataColumn::AppendNull()
+{
+    InsertNull(m_count);
+}
 
 void MemDataColumn::InsertNull(int at)
 {
@@ -149,7 +160,7 @@ void MemDataColumn::InsertNull(int at)
         m_fixed.insert(m_fixed.begin() + ptrdiff_t(at) * m_valueSize, size_t(m_valueSize), char(0));
         m_nulls.insert(m_nulls.begin() + at, quint8(1));
     } else {
-        m_slots.insert(m_slots.begin() + at, Slot{0, m_category == TFieldCategory::Blob ? 0u : kNull});
+        m_slots.insert(m_slots.begin() + at, Slot { 0, m_category == TFieldCategory::Blob ? 0u : kNull });
     }
     ++m_count;
 }

@@ -10,7 +10,8 @@
 // fixed-size values side by side in their little-endian file form, texts and blobs in one
 // character pool per column. A null string is kept apart from an empty one; a blob is null
 // exactly when it is empty.
-class MemDataColumn {
+class MemDataColumn
+{
 public:
     MemDataColumn(TFieldType type, int declaredSize);
 
@@ -67,7 +68,7 @@ private:
     int m_count = 0;
     std::vector<char> m_fixed;
     std::vector<quint8> m_nulls; // fixed-size values only
-    std::vector<Slot> m_slots;   // strings and blobs
+    std::vector<Slot> m_slots; // strings and blobs
     std::vector<char> m_pool8;
     std::vector<char16_t> m_pool16;
     size_t m_garbage = 0; // pool characters no slot refers to any more

@@ -1,6 +1,9 @@
 #include "data/TDataLink.h"
 
-TDataLink::TDataLink(QObject* qparent) : QObject(qparent) {}
+TDataLink::TDataLink(QObject* qparent)
+    : QObject(qparent)
+{
+}
 
 void TDataLink::SetDataSource(TDataSource* dataSource)
 {
@@ -16,9 +19,12 @@ void TDataLink::SetDataSource(TDataSource* dataSource)
     updateState();
 }
 
-TDataSet* TDataLink::DataSet() const { return m_dataSource ? m_dataSource->DataSet() : nullptr; }
+TDataSet* TDataLink::DataSet() const
+{
+    return m_dataSource ? m_dataSource->DataSet() : nullptr;
+}
 
-void TDataLink::ActiveChanged() {}
+void TDataLink::ActiveChanged() { }
 
 void TDataLink::updateState()
 {

@@ -6,7 +6,8 @@
 
 // Holds a data source for its user and tells it when the data set behind it becomes active
 // or inactive (another data source, another data set, opened, closed, gone).
-class TDataLink : public QObject {
+class TDataLink : public QObject
+{
     Q_OBJECT
 public:
     explicit TDataLink(QObject* qparent = nullptr);

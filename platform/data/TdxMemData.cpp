@@ -16,7 +16,8 @@
 
 const QString TdxMemData::RecIdName = QStringLiteral("RecId");
 
-namespace {
+namespace
+{
 
 // Day 1 is 0001-01-01 of the proleptic Gregorian calendar.
 constexpr qint64 kJulianOfDay0 = 1721425;
@@ -24,11 +25,23 @@ constexpr qint64 kMsPerDay = 86400000;
 constexpr int kBcdSize = 34;
 constexpr int kBcdDigits = 64;
 
-template <class T> T readLE(const char* p) { return qFromLittleEndian<T>(p); }
-template <class T> void writeLE(char* p, T v) { qToLittleEndian<T>(v, p); }
+template <class T> T readLE(const char* p)
+{
+    return qFromLittleEndian<T>(p);
+}
+template <class T> void writeLE(char* p, T v)
+{
+    qToLittleEndian<T>(v, p);
+}
 
-QDate dateOfDay(qint64 day) { return QDate::fromJulianDay(day + kJulianOfDay0); }
-qint64 dayOfDate(const QDate& d) { return d.toJulianDay() - kJulianOfDay0; }
+QDate dateOfDay(qint64 day)
+{
+    return QDate::fromJulianDay(day + kJulianOfDay0);
+}
+qint64 dayOfDate(const QDate& d)
+{
+    return d.toJulianDay() - kJulianOfDay0;
+}
 
 QDateTime dateTimeOfMs(double v)
 {
@@ -119,7 +132,10 @@ QString bcdTextOfDouble(double v)
     return t;
 }
 
-QString floatText(double v) { return QString::number(v, 'g', 15); }
+QString floatText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
 
 QString cutAtZero(QString s)
 {
@@ -165,7 +181,7 @@ QVariant readValue(const MemDataColumn& c, int rec)
     case ftTimeStamp: {
         const QDate d(readLE<qint16>(p), readLE<quint16>(p + 2), readLE<quint16>(p + 4));
         const QTime t(readLE<quint16>(p + 6), readLE<quint16>(p + 8), readLE<quint16>(p + 10),
-                      int(std::min<quint32>(readLE<quint32>(p + 12), 999)));
+            int(std::min<quint32>(readLE<quint32>(p + 12), 999)));
         return QDateTime(d, t);
     }
     default:
@@ -294,14 +310,15 @@ QDateTime toDateTime(const QVariant& v)
 
 } // namespace
 
-TdxMemData::TdxMemData(TComponent* owner) : TDataSet(owner)
+TdxMemData::TdxMemData(TComponent* owner)
+    : TDataSet(owner)
 {
     TFieldDef recId;
     recId.Name = RecIdName;
     recId.DataType = ftAutoInc;
     recId.Kind = fkCalculated;
     recId.Visible = false;
-    m_fields.push_back(Field{recId, {}});
+    m_fields.push_back(Field { recId, {} });
 }
 
 TdxMemData::~TdxMemData() = default;
@@ -343,7 +360,7 @@ int TdxMemData::AddField(const TFieldDef& def)
     } else {
         d.Size = 0;
     }
-    m_fields.push_back(Field{d, {}});
+    m_fields.push_back(Field { d, {} });
     return int(m_fields.size()) - 1;
 }
 
@@ -377,9 +394,8 @@ void TdxMemData::CreateFieldsFromDataSet(TDataSet* source)
         if (d.DataType == ftUnknown || d.Name.trimmed().isEmpty()
             || QString::compare(d.Name, QLatin1String("RECID"), Qt::CaseInsensitive) == 0)
             continue;
-        const bool duplicate = std::any_of(fields.begin(), fields.end(), [&](const Field& f) {
-            return QString::compare(f.def.Name, d.Name, Qt::CaseInsensitive) == 0;
-        });
+        const bool duplicate = std::any_of(fields.begin(), fields.end(),
+            [&](const Field& f) { return QString::compare(f.def.Name, d.Name, Qt::CaseInsensitive) == 0; });
         if (duplicate)
             continue;
         if (FieldTypes::Category(d.DataType) == TFieldCategory::String) {
@@ -388,7 +404,7 @@ void TdxMemData::CreateFieldsFromDataSet(TDataSet* source)
         } else {
             d.Size = 0;
         }
-        fields.push_back(Field{d, {}});
+        fields.push_back(Field { d, {} });
     }
     m_fields.swap(fields);
 }
@@ -625,7 +641,10 @@ void TdxMemData::ReserveStoredRecords(int count)
         c->Reserve(count, 0);
 }
 
-void TdxMemData::FinishStoredRecord(int stored) { takeAutoInc(stored); }
+void TdxMemData::FinishStoredRecord(int stored)
+{
+    takeAutoInc(stored);
+}
 
 void TdxMemData::takeAutoInc(int stored)
 {
@@ -635,7 +654,8 @@ void TdxMemData::takeAutoInc(int stored)
         MemDataColumn& c = *m_columns[i];
         if (c.IsNull(stored)) {
             if (m_autoInc[i] >= std::numeric_limits<qint32>::max())
-                throw Exception(QStringLiteral("%1: No record number left for field '%2'").arg(Name(), m_fields[i].def.Name));
+                throw Exception(
+                    QStringLiteral("%1: No record number left for field '%2'").arg(Name(), m_fields[i].def.Name));
             char b[4];
             writeLE<qint32>(b, qint32(++m_autoInc[i]));
             c.SetFixed(stored, b);
@@ -725,7 +745,10 @@ int TdxMemData::MoveBy(int distance)
     return moved;
 }
 
-int TdxMemData::RecNo() const { return Active() ? m_cur + 1 : 0; }
+int TdxMemData::RecNo() const
+{
+    return Active() ? m_cur + 1 : 0;
+}
 
 void TdxMemData::SetRecNo(int recNo)
 {
@@ -790,8 +813,9 @@ bool TdxMemData::FieldIsNull(int index) const
     field(index);
     if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
         const QVariant& v = m_buffer[size_t(index)];
-        return v.isNull() || (FieldTypes::Category(m_fields[size_t(index)].def.DataType) == TFieldCategory::Blob
-                              && (v.typeId() == QMetaType::QString ? v.toString().isEmpty() : v.toByteArray().isEmpty()));
+        return v.isNull()
+            || (FieldTypes::Category(m_fields[size_t(index)].def.DataType) == TFieldCategory::Blob
+                && (v.typeId() == QMetaType::QString ? v.toString().isEmpty() : v.toByteArray().isEmpty()));
     }
     if (m_cur < 0)
         return true;
@@ -841,11 +865,13 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
     case ftWord:
         return int(rangeCheck(toInteger(value), 0, 65535));
     case ftInteger:
-        return int(rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+        return int(
+            rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     case ftAutoInc:
         if (index == 0)
             throw EConvertError(QStringLiteral("Field '%1' cannot be modified").arg(d.Name));
-        return int(rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+        return int(
+            rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     case ftLargeint:
         return qlonglong(toInteger(value));
     case ftBoolean: {
@@ -967,7 +993,8 @@ void TdxMemData::storeValue(int stored, int index, const QVariant& v)
         break;
     }
     default: {
-        const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : Win1252::fromUnicode(v.toString());
+        const QByteArray bytes
+            = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : Win1252::fromUnicode(v.toString());
         c.SetBlob(stored, bytes.constData(), bytes.size());
         return;
     }

@@ -11,7 +11,8 @@
 // Told of every change of the records a cursor sees, so that a view can follow row by row.
 // Calls come in before/after pairs; a reset stands for any larger change. No call comes
 // while controls are disabled: one reset follows when they are enabled again.
-class MemDataObserver {
+class MemDataObserver
+{
 public:
     virtual ~MemDataObserver() = default;
     virtual void RecordsAboutToBeReset() = 0;
@@ -28,7 +29,8 @@ public:
 // record is first posted or loaded. Fields are defined while the dataset is closed; closing
 // empties it. Row numbers are 0-based positions among the records the cursor sees (the
 // filtered ones while a filter is set); stored indexes are 0-based positions in storage.
-class TdxMemData : public TDataSet {
+class TdxMemData : public TDataSet
+{
     Q_OBJECT
 public:
     static const QString RecIdName; // "RecId"
@@ -156,7 +158,7 @@ private:
     int m_storedCount = 0;
     TDataSetState m_state = TDataSetState::dsInactive;
     std::vector<int> m_view; // stored indexes the cursor sees, while filtered
-    int m_cur = -1;          // row of the current record
+    int m_cur = -1; // row of the current record
     bool m_eof = true, m_bof = true;
     // The record being edited or inserted.
     std::vector<QVariant> m_buffer;

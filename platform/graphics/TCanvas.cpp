@@ -3,7 +3,9 @@
 
 #include <QPaintDevice>
 
-TCanvas::TCanvas(QPainter* painter, int pixelsPerInch) : m_painter(painter), m_ppi(pixelsPerInch > 0 ? pixelsPerInch : 96)
+TCanvas::TCanvas(QPainter* painter, int pixelsPerInch)
+    : m_painter(painter)
+    , m_ppi(pixelsPerInch > 0 ? pixelsPerInch : 96)
 {
     m_font.SetPixelsPerInch(m_ppi);
     m_font.SetHeight(-MulDiv(8, m_ppi, 72));
@@ -35,7 +37,8 @@ QBrush TCanvas::QtBrush() const
 // brush: a printer's PDF engine writes its whole graphics state out again for every change
 // (and for every save and restore), and an idle pen or brush would be written with it. The
 // antialiasing hint is given back, since whoever drew before may rely on it.
-namespace {
+namespace
+{
 void usePen(QPainter* p, const QPen& pen)
 {
     if (p->pen() != pen)
@@ -49,9 +52,13 @@ void useBrush(QPainter* p, const QBrush& brush)
 }
 
 // Leaves the painter without pen and brush at the end of the scope.
-class Idle {
+class Idle
+{
 public:
-    explicit Idle(QPainter* p) : m_painter(p) {}
+    explicit Idle(QPainter* p)
+        : m_painter(p)
+    {
+    }
     ~Idle()
     {
         usePen(m_painter, Qt::NoPen);
@@ -65,9 +72,12 @@ private:
 };
 
 // Sets the antialiasing hint for the lifetime of the scope.
-class Antialiasing {
+class Antialiasing
+{
 public:
-    Antialiasing(QPainter* p, bool on) : m_painter(p), m_before(p->testRenderHint(QPainter::Antialiasing))
+    Antialiasing(QPainter* p, bool on)
+        : m_painter(p)
+        , m_before(p->testRenderHint(QPainter::Antialiasing))
     {
         if (m_before != on)
             m_painter->setRenderHint(QPainter::Antialiasing, on);
@@ -206,5 +216,6 @@ void TCanvas::RoundRect(const TRect& r, int cw, int ch)
     usePen(m_painter, QtPen());
     useBrush(m_painter, QtBrush());
     const double h = (PenStyle == psClear ? 0 : (PenWidth < 1 ? 1 : PenWidth)) / 2.0;
-    m_painter->drawRoundedRect(QRectF(r.Left + h, r.Top + h, r.Width() - 2 * h, r.Height() - 2 * h), cw / 2.0, ch / 2.0);
+    m_painter->drawRoundedRect(
+        QRectF(r.Left + h, r.Top + h, r.Width() - 2 * h, r.Height() - 2 * h), cw / 2.0, ch / 2.0);
 }

@@ -9,7 +9,8 @@
 // font, brush and pen state. The font's PixelsPerInch is the device's resolution, so a font
 // assigned from another resolution keeps its point size. The drawing operations leave the
 // painter without pen and brush and with the antialiasing hint they found.
-class TCanvas {
+class TCanvas
+{
 public:
     enum TBrushStyle { bsSolid, bsClear };
     enum TPenStyle { psSolid, psDot, psDash, psClear };

@@ -10,8 +10,14 @@
 struct TColor {
     int32_t value = 0;
     constexpr TColor() = default;
-    constexpr TColor(int32_t v) : value(v) {}
-    constexpr TColor(uint32_t v) : value(int32_t(v)) {}
+    constexpr TColor(int32_t v)
+        : value(v)
+    {
+    }
+    constexpr TColor(uint32_t v)
+        : value(int32_t(v))
+    {
+    }
     constexpr operator int32_t() const { return value; }
 };
 Q_DECLARE_METATYPE(TColor)

@@ -7,19 +7,32 @@
 #include <QFontMetricsF>
 #include <QHash>
 
-namespace {
+namespace
+{
 struct CharsetName {
     int value;
     const char* name;
 };
 const CharsetName kCharsets[] = {
-    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},
-    {77, "MAC_CHARSET"},          {128, "SHIFTJIS_CHARSET"},  {129, "HANGEUL_CHARSET"},
-    {130, "JOHAB_CHARSET"},       {134, "GB2312_CHARSET"},    {136, "CHINESEBIG5_CHARSET"},
-    {161, "GREEK_CHARSET"},       {162, "TURKISH_CHARSET"},   {163, "VIETNAMESE_CHARSET"},
-    {177, "HEBREW_CHARSET"},      {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},
-    {204, "RUSSIAN_CHARSET"},     {222, "THAI_CHARSET"},      {238, "EASTEUROPE_CHARSET"},
-    {255, "OEM_CHARSET"},
+    { 0, "ANSI_CHARSET" },
+    { 1, "DEFAULT_CHARSET" },
+    { 2, "SYMBOL_CHARSET" },
+    { 77, "MAC_CHARSET" },
+    { 128, "SHIFTJIS_CHARSET" },
+    { 129, "HANGEUL_CHARSET" },
+    { 130, "JOHAB_CHARSET" },
+    { 134, "GB2312_CHARSET" },
+    { 136, "CHINESEBIG5_CHARSET" },
+    { 161, "GREEK_CHARSET" },
+    { 162, "TURKISH_CHARSET" },
+    { 163, "VIETNAMESE_CHARSET" },
+    { 177, "HEBREW_CHARSET" },
+    { 178, "ARABIC_CHARSET" },
+    { 186, "BALTIC_CHARSET" },
+    { 204, "RUSSIAN_CHARSET" },
+    { 222, "THAI_CHARSET" },
+    { 238, "EASTEUROPE_CHARSET" },
+    { 255, "OEM_CHARSET" },
 };
 
 // The largest pixel size whose cell (ascent + descent) is not taller than the height, so that a
@@ -81,7 +94,9 @@ bool IdentToCharset(const QString& ident, int& charset)
     return false;
 }
 
-TFont::TFont(QObject* qparent) : TPersistent(qparent), m_ppi(Screen::PixelsPerInch())
+TFont::TFont(QObject* qparent)
+    : TPersistent(qparent)
+    , m_ppi(Screen::PixelsPerInch())
 {
     m_height = -MulDiv(8, m_ppi, 72);
 }
@@ -140,9 +155,15 @@ void TFont::SetPitch(TFontPitch v)
     changed();
 }
 
-int TFont::Size() const { return -MulDiv(m_height, 72, m_ppi); }
+int TFont::Size() const
+{
+    return -MulDiv(m_height, 72, m_ppi);
+}
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, m_ppi, 72)); }
+void TFont::SetSize(int points)
+{
+    SetHeight(-MulDiv(points, m_ppi, 72));
+}
 
 void TFont::SetStyle(TFontStyles v)
 {

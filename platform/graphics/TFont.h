@@ -6,7 +6,8 @@
 #include <QFont>
 #include <QMetaType>
 
-namespace Graphics {
+namespace Graphics
+{
 Q_NAMESPACE
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 Q_ENUM_NS(TFontPitch)
@@ -17,22 +18,25 @@ Q_FLAG_NS(TFontStyles)
 } // namespace Graphics
 Q_DECLARE_OPERATORS_FOR_FLAGS(Graphics::TFontStyles)
 // The enumerations and their values are used unqualified throughout.
-using Graphics::TFontPitch;
 using Graphics::fpDefault;
-using Graphics::fpVariable;
 using Graphics::fpFixed;
-using Graphics::TFontStyle;
+using Graphics::fpVariable;
 using Graphics::fsBold;
 using Graphics::fsItalic;
-using Graphics::fsUnderline;
 using Graphics::fsStrikeOut;
+using Graphics::fsUnderline;
+using Graphics::TFontPitch;
+using Graphics::TFontStyle;
 using Graphics::TFontStyles;
 
 // A font character set, written by its platform name (DEFAULT_CHARSET ...).
 struct TFontCharset {
     int value = 1;
     constexpr TFontCharset() = default;
-    constexpr TFontCharset(int v) : value(v) {}
+    constexpr TFontCharset(int v)
+        : value(v)
+    {
+    }
     constexpr operator int() const { return value; }
 };
 Q_DECLARE_METATYPE(TFontCharset)
@@ -64,7 +68,8 @@ size_t qHash(const FontFace& face, size_t seed = 0) noexcept;
 // character height without internal leading), Height > 0 the cell height (ascent + descent).
 // Size is in points; Size and Height are linked through PixelsPerInch (Size is not stored:
 // the Height is). Changed is emitted after every change.
-class TFont : public TPersistent {
+class TFont : public TPersistent
+{
     Q_OBJECT
     Q_PROPERTY(TFontCharset Charset READ Charset WRITE SetCharset)
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
@@ -109,7 +114,7 @@ public:
 
     // The font to draw with on a device of this font's resolution.
     QFont ToQFont() const { return face().toQFont(); }
-    FontFace face() const { return {m_name, m_height, m_style, m_pitch}; }
+    FontFace face() const { return { m_name, m_height, m_style, m_pitch }; }
 
 Q_SIGNALS:
     void Changed();

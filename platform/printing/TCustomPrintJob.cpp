@@ -19,7 +19,8 @@
 #include <malloc.h>
 #endif
 
-namespace {
+namespace
+{
 // Without a printer, and for PDF files, pages are drawn at this resolution.
 constexpr int kDefaultResolution = 300;
 
@@ -57,13 +58,20 @@ struct PageBuffersKept {
 
 // Keeps a counter raised for the lifetime of a scope, also when an exception leaves it.
 struct CounterGuard {
-    explicit CounterGuard(int& counter) : n(counter) { ++n; }
+    explicit CounterGuard(int& counter)
+        : n(counter)
+    {
+        ++n;
+    }
     ~CounterGuard() { --n; }
     int& n;
 };
 } // namespace
 
-TCustomPrintJob::TCustomPrintJob(TComponent* owner) : TComponent(owner) {}
+TCustomPrintJob::TCustomPrintJob(TComponent* owner)
+    : TComponent(owner)
+{
+}
 
 TCustomPrintJob::~TCustomPrintJob() = default;
 
@@ -199,9 +207,12 @@ bool TCustomPrintJob::UpdatePages()
     return changed || m_pageCount != before;
 }
 
-bool TCustomPrintJob::UpdatePagination() { return false; }
+bool TCustomPrintJob::UpdatePagination()
+{
+    return false;
+}
 
-void TCustomPrintJob::ResolutionChanged() {}
+void TCustomPrintJob::ResolutionChanged() { }
 
 void TCustomPrintJob::PreparePages(TCanvas& canvas, TDrawTarget)
 {
@@ -219,7 +230,7 @@ void TCustomPrintJob::PreparePages(TCanvas& canvas, TDrawTarget)
     canvas.FillRect(TRect(0, 0, paper.width(), paper.height()));
 }
 
-void TCustomPrintJob::DrawPage(TCanvas&, int, const TRect&, TDrawArea, TDrawTarget) {}
+void TCustomPrintJob::DrawPage(TCanvas&, int, const TRect&, TDrawArea, TDrawTarget) { }
 
 void TCustomPrintJob::RenderPage(QPainter& painter, int pageIndex, TDrawTarget target)
 {
@@ -260,9 +271,9 @@ void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
     // Qt's page size is (shorter, longer); the orientation turns it, so a landscape sheet is
     // not turned twice.
     const QPageSize size(QSizeF(qMin(m_paperWidth, m_paperHeight), qMax(m_paperWidth, m_paperHeight)),
-                         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    QPageLayout layout(size, m_paperHeight > m_paperWidth ? QPageLayout::Portrait : QPageLayout::Landscape,
-                       QMarginsF(), QPageLayout::Millimeter);
+        QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPageLayout layout(size, m_paperHeight > m_paperWidth ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF(),
+        QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
     printer.setFullPage(true);
     printer.setPageLayout(layout);
@@ -272,13 +283,13 @@ void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
 void TCustomPrintJob::PrintInto(QPrinter& printer, int fromPage, int toPage, TDrawTarget target)
 {
     const QString output = printer.outputFormat() == QPrinter::PdfFormat
-                               ? tr("the PDF file \"%1\"").arg(QDir::toNativeSeparators(printer.outputFileName()))
-                               : tr("the printer \"%1\"").arg(printer.printerName());
+        ? tr("the PDF file \"%1\"").arg(QDir::toNativeSeparators(printer.outputFileName()))
+        : tr("the printer \"%1\"").arg(printer.printerName());
     printDocument(printer, fromPage, toPage, target, output);
 }
 
-void TCustomPrintJob::printDocument(QPrinter& printer, int fromPage, int toPage, TDrawTarget target,
-                                    const QString& output)
+void TCustomPrintJob::printDocument(
+    QPrinter& printer, int fromPage, int toPage, TDrawTarget target, const QString& output)
 {
     UpdatePages();
     fromPage = qMax(fromPage, 1);
@@ -346,13 +357,13 @@ void TCustomPrintJob::Print(int fromPage, int toPage)
     ConfigurePrinter(printer);
     printDocument(printer, fromPage, toPage, dtPrint, tr("the PDF file \"%1\"").arg(shownName));
 
-    const QFileDevice::Permissions permissions =
-        target.exists() ? QFile::permissions(target.absoluteFilePath())
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                              QFileDevice::ReadOther;
+    const QFileDevice::Permissions permissions = target.exists()
+        ? QFile::permissions(target.absoluteFilePath())
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(temp.fileName(), permissions);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    if (std::rename(
+            QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
         throw EFileError(tr("The PDF file \"%1\" cannot be written.").arg(shownName));
     temp.setAutoRemove(false);
 }

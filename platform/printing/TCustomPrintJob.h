@@ -12,7 +12,8 @@ class QImage;
 class QPainter;
 class QPrinter;
 
-namespace PrintPack {
+namespace PrintPack
+{
 Q_NAMESPACE
 enum TDrawArea { daHeader, daPage, daFooter };
 Q_ENUM_NS(TDrawArea)
@@ -21,15 +22,15 @@ enum TDrawTarget { dtPrint, dtPreview, dtMetaPreview, dtExternal };
 Q_ENUM_NS(TDrawTarget)
 } // namespace PrintPack
 // The enumerations and their values are used unqualified throughout.
-using PrintPack::TDrawArea;
+using PrintPack::daFooter;
 using PrintPack::daHeader;
 using PrintPack::daPage;
-using PrintPack::daFooter;
-using PrintPack::TDrawTarget;
-using PrintPack::dtPrint;
-using PrintPack::dtPreview;
-using PrintPack::dtMetaPreview;
 using PrintPack::dtExternal;
+using PrintPack::dtMetaPreview;
+using PrintPack::dtPreview;
+using PrintPack::dtPrint;
+using PrintPack::TDrawArea;
+using PrintPack::TDrawTarget;
 
 // A print job on QPrinter: pages of a paper size with page margins, drawn in device units by
 // one overridable routine into any QPainter (printer, PDF, preview, QImage).
@@ -42,7 +43,8 @@ using PrintPack::dtExternal;
 // page area, whose top-left corner is the drawing origin of DrawPage.
 //
 // Previews connect to Refreshed and redraw; Refresh never runs while a page is drawn.
-class TCustomPrintJob : public TComponent {
+class TCustomPrintJob : public TComponent
+{
     Q_OBJECT
 public:
     explicit TCustomPrintJob(TComponent* owner = nullptr);
@@ -121,8 +123,7 @@ protected:
     // solid white brush) and fills the paper white. The origin is the paper's corner.
     virtual void PreparePages(TCanvas& canvas, TDrawTarget target);
     // Draws one page area; the origin is the page area's top-left corner. Base: nothing.
-    virtual void DrawPage(TCanvas& canvas, int pageIndex, const TRect& pageRect, TDrawArea area,
-                          TDrawTarget target);
+    virtual void DrawPage(TCanvas& canvas, int pageIndex, const TRect& pageRect, TDrawArea area, TDrawTarget target);
     // The device resolution changed: recompute anything kept in device units. Base: nothing.
     virtual void ResolutionChanged();
 

@@ -11,7 +11,8 @@
 #include <QUuid>
 
 TSqlDatabase::TSqlDatabase(TComponent* owner)
-    : TComponent(owner), m_connectionName(QStringLiteral("tdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : TComponent(owner)
+    , m_connectionName(QStringLiteral("tdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -70,16 +71,17 @@ void TSqlDatabase::Connect()
         throw Exception(why);
     if (BeforeConnect)
         BeforeConnect();
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
-                                                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     // mode=rw: SQLite opens the existing file only and never creates one.
     QUrl url = QUrl::fromLocalFile(QFileInfo(m_location).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
-        throw Exception(QStringLiteral("The template database \"%1\" cannot be opened: %2")
-                            .arg(m_location, db.lastError().text()));
+        throw Exception(
+            QStringLiteral("The template database \"%1\" cannot be opened: %2").arg(m_location, db.lastError().text()));
     // The header check passed, but a damaged file shows itself on the first read.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -110,7 +112,10 @@ void TSqlDatabase::Disconnect()
     Q_EMIT ConnectedChanged(false);
 }
 
-QSqlDatabase TSqlDatabase::Connection() const { return QSqlDatabase::database(m_connectionName, false); }
+QSqlDatabase TSqlDatabase::Connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
 QStringList TSqlDatabase::TableNames() const
 {
@@ -133,7 +138,10 @@ void TSqlDatabase::AttachTable(TSqlTable* table)
         m_tables.append(table);
 }
 
-void TSqlDatabase::DetachTable(TSqlTable* table) { m_tables.removeAll(table); }
+void TSqlDatabase::DetachTable(TSqlTable* table)
+{
+    m_tables.removeAll(table);
+}
 
 void TSqlDatabase::CloseDataSets()
 {

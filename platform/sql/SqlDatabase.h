@@ -10,7 +10,8 @@
 // that is not an existing regular file, or a file that is not an SQLite database, is refused
 // before connecting. Location stays what was asked for, also after a refusal; the owner
 // decides whether to clear it.
-class TSqlDatabase : public TComponent {
+class TSqlDatabase : public TComponent
+{
     Q_OBJECT
 public:
     explicit TSqlDatabase(TComponent* owner = nullptr);

@@ -13,7 +13,10 @@
 
 #include <algorithm>
 
-TSqlTable::TSqlTable(TComponent* owner) : TDataSet(owner) {}
+TSqlTable::TSqlTable(TComponent* owner)
+    : TDataSet(owner)
+{
+}
 
 TSqlTable::~TSqlTable()
 {
@@ -49,14 +52,19 @@ void TSqlTable::SetTableName(const QString& name)
     m_tableName = name;
 }
 
-void TSqlTable::SetDeclaredSize(const QString& fieldName, int size) { m_sizeOverride.insert(fieldName.toLower(), size); }
+void TSqlTable::SetDeclaredSize(const QString& fieldName, int size)
+{
+    m_sizeOverride.insert(fieldName.toLower(), size);
+}
 
-namespace {
+namespace
+{
 // The type name of a declared type, upper case with single blanks, and its first number
 // ("NVARCHAR ( 20 )" -> "NVARCHAR", 20; 0 when none).
 QString baseTypeName(const QString& declaredType, int* size)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z][A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z][A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
     const auto m = re.match(declaredType);
     if (size)
         *size = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
@@ -83,29 +91,29 @@ TSqlTable::FieldKind TSqlTable::KindOfDeclaredType(const QString& declaredType, 
             *size = n > 0 ? n : 255;
         return k;
     };
-    if (isOneOf(base, {"VARCHAR", "CHAR", "CHARACTER", "STRING", "CHARACTER VARYING"}))
+    if (isOneOf(base, { "VARCHAR", "CHAR", "CHARACTER", "STRING", "CHARACTER VARYING" }))
         return str(fkString);
-    if (isOneOf(base, {"NVARCHAR", "NCHAR", "WIDESTRING", "NATIONAL CHARACTER", "NATIONAL VARCHAR"}))
+    if (isOneOf(base, { "NVARCHAR", "NCHAR", "WIDESTRING", "NATIONAL CHARACTER", "NATIONAL VARCHAR" }))
         return str(fkWideString);
-    if (isOneOf(base, {"INTEGER", "INT", "SMALLINT", "WORD", "BYTE"}))
+    if (isOneOf(base, { "INTEGER", "INT", "SMALLINT", "WORD", "BYTE" }))
         return fkInteger;
-    if (isOneOf(base, {"BIGINT", "LARGEINT"}))
+    if (isOneOf(base, { "BIGINT", "LARGEINT" }))
         return fkLargeInt;
-    if (isOneOf(base, {"BOOLEAN", "BOOL"}))
+    if (isOneOf(base, { "BOOLEAN", "BOOL" }))
         return fkBoolean;
-    if (isOneOf(base, {"DOUBLE", "DOUBLE PRECISION", "REAL", "FLOAT"}))
+    if (isOneOf(base, { "DOUBLE", "DOUBLE PRECISION", "REAL", "FLOAT" }))
         return fkFloat;
-    if (isOneOf(base, {"CURRENCY", "MONEY"}))
+    if (isOneOf(base, { "CURRENCY", "MONEY" }))
         return fkCurrency;
     if (base == QLatin1String("DATE"))
         return fkDate;
     if (base == QLatin1String("TIME"))
         return fkTime;
-    if (isOneOf(base, {"DATETIME", "TIMESTAMP"}))
+    if (isOneOf(base, { "DATETIME", "TIMESTAMP" }))
         return fkDateTime;
     if (base == QLatin1String("BLOB"))
         return fkBlob;
-    if (isOneOf(base, {"TEXT", "MEMO", "CLOB"}))
+    if (isOneOf(base, { "TEXT", "MEMO", "CLOB" }))
         return fkMemo;
     return fkUnknown;
 }
@@ -290,7 +298,10 @@ void TSqlTable::setCursor(int pos)
     m_bof = m_eof = m_view.isEmpty();
 }
 
-int TSqlTable::RecordCount() const { return Active() ? int(m_view.size()) : 0; }
+int TSqlTable::RecordCount() const
+{
+    return Active() ? int(m_view.size()) : 0;
+}
 
 void TSqlTable::First()
 {
@@ -410,14 +421,17 @@ QString TSqlTable::FieldText(int index) const
     }
 }
 
-bool TSqlTable::FieldIsNull(int index) const { return FieldValue(index).isNull(); }
+bool TSqlTable::FieldIsNull(int index) const
+{
+    return FieldValue(index).isNull();
+}
 
 void TSqlTable::Append()
 {
     checkActive();
     if (m_state != TDataSetState::dsBrowse)
         Post();
-    m_edit = Row{};
+    m_edit = Row {};
     m_edit.values.resize(m_fields.size());
     m_insertAt = int(m_view.size());
     m_state = TDataSetState::dsInsert;
@@ -431,7 +445,7 @@ void TSqlTable::Insert()
     checkActive();
     if (m_state != TDataSetState::dsBrowse)
         Post();
-    m_edit = Row{};
+    m_edit = Row {};
     m_edit.values.resize(m_fields.size());
     m_insertAt = m_pos < 0 ? 0 : m_pos;
     m_state = TDataSetState::dsInsert;
@@ -465,7 +479,8 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
     case fkWideString: {
         const QString s = v.toString();
         if (f.size > 0 && s.size() > f.size)
-            throw Exception(QStringLiteral("The value for %1 is too long: at most %2 characters").arg(f.name, QString::number(f.size)));
+            throw Exception(QStringLiteral("The value for %1 is too long: at most %2 characters")
+                                .arg(f.name, QString::number(f.size)));
         return s;
     }
     case fkInteger:
@@ -483,7 +498,8 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            throw Exception(QStringLiteral("'%1' is not a valid floating point value for %2").arg(v.toString(), f.name));
+            throw Exception(
+                QStringLiteral("'%1' is not a valid floating point value for %2").arg(v.toString(), f.name));
         return d;
     }
     case fkBlob:
@@ -586,7 +602,7 @@ void TSqlTable::Cancel()
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
     m_state = TDataSetState::dsBrowse;
-    m_edit = Row{};
+    m_edit = Row {};
     setCursor(qMin(m_pos, int(m_view.size()) - 1));
     Q_EMIT StateChanged();
 }
@@ -663,7 +679,9 @@ bool TSqlTable::Locate(const QString& fieldName, const QVariant& value, bool cas
         const QVariant& v = m_rows.at(m_view.at(p)).values.at(f);
         bool eq;
         if (value.typeId() == QMetaType::QString || v.typeId() == QMetaType::QString)
-            eq = !v.isNull() && v.toString().compare(value.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+            eq = !v.isNull()
+                && v.toString().compare(value.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                    == 0;
         else
             eq = !v.isNull() && v == value;
         if (eq) {

@@ -11,16 +11,30 @@ class TSqlDatabase;
 // One table of an SQLite database as a data set. The rows are read in stored order
 // (ORDER BY rowid) when the table opens and held in memory, so scrolling and filtering cost
 // no SQL; Post and Delete write through at once with bound parameters.
-class TSqlTable : public TDataSet {
+class TSqlTable : public TDataSet
+{
     Q_OBJECT
 public:
-    enum FieldKind { fkString, fkWideString, fkInteger, fkLargeInt, fkBoolean, fkFloat, fkCurrency, fkDate,
-                     fkTime, fkDateTime, fkBlob, fkMemo, fkUnknown };
+    enum FieldKind {
+        fkString,
+        fkWideString,
+        fkInteger,
+        fkLargeInt,
+        fkBoolean,
+        fkFloat,
+        fkCurrency,
+        fkDate,
+        fkTime,
+        fkDateTime,
+        fkBlob,
+        fkMemo,
+        fkUnknown
+    };
     struct Field {
         QString name;
         QString declaredType; // as the schema gives it, e.g. "VARCHAR(50)"
         FieldKind kind = fkUnknown;
-        int size = 0;         // declared characters of a string field, else 0
+        int size = 0; // declared characters of a string field, else 0
     };
 
     explicit TSqlTable(TComponent* owner = nullptr);
@@ -112,10 +126,10 @@ private:
     QHash<QString, int> m_sizeOverride; // lower-case name
     QVector<Row> m_rows;
     QVector<int> m_view; // indexes into m_rows of the visible (filtered) records
-    int m_pos = -1;      // index into m_view
+    int m_pos = -1; // index into m_view
     bool m_eof = true, m_bof = true;
     TDataSetState m_state = TDataSetState::dsInactive;
-    Row m_edit;          // the record being edited or inserted
+    Row m_edit; // the record being edited or inserted
     int m_insertAt = -1; // view position where an inserted record appears
     bool m_filtered = false;
     QString m_filterField, m_filterValue;

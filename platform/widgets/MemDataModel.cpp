@@ -2,7 +2,9 @@
 
 #include "widgets/ErrorGuard.h"
 
-MemDataModel::MemDataModel(TdxMemData* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
+MemDataModel::MemDataModel(TdxMemData* dataSet, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_dataSet(dataSet)
 {
     if (m_dataSet) {
         m_dataSet->AddObserver(this);
@@ -18,9 +20,15 @@ MemDataModel::~MemDataModel()
 }
 
 // The counts are those last reported, so a view never sees rows it was not told about.
-int MemDataModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int MemDataModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
 
-int MemDataModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
+int MemDataModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
 
 void MemDataModel::RecordsReset()
 {

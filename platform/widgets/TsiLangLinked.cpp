@@ -1,6 +1,7 @@
 #include "widgets/TsiLangLinked.h"
 
-namespace {
+namespace
+{
 QList<TsiLangLinked*>& linked()
 {
     static QList<TsiLangLinked*> list;
@@ -8,8 +9,18 @@ QList<TsiLangLinked*>& linked()
 }
 } // namespace
 
-TsiLangLinked::TsiLangLinked(QObject* owner) : QObject(owner) { linked().append(this); }
+TsiLangLinked::TsiLangLinked(QObject* owner)
+    : QObject(owner)
+{
+    linked().append(this);
+}
 
-TsiLangLinked::~TsiLangLinked() { linked().removeAll(this); }
+TsiLangLinked::~TsiLangLinked()
+{
+    linked().removeAll(this);
+}
 
-QList<TsiLangLinked*> TsiLangLinked::Linked() { return linked(); }
+QList<TsiLangLinked*> TsiLangLinked::Linked()
+{
+    return linked();
+}

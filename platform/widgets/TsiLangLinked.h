@@ -9,7 +9,8 @@
 // language texts. The language loader fills it with the texts of the owner's section and sets
 // the captions, hints and lists of the owner's named objects from them. Every container that
 // exists is linked, so a load without a container reaches all of them.
-class TsiLangLinked : public QObject {
+class TsiLangLinked : public QObject
+{
     Q_OBJECT
 public:
     // The container is a child of owner and goes with it.

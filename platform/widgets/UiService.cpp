@@ -4,10 +4,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 UiService* g_service = nullptr;
 
-QString title() { return QApplication::applicationName(); }
+QString title()
+{
+    return QApplication::applicationName();
+}
 } // namespace
 
 UiService& UiService::instance()
@@ -16,13 +20,16 @@ UiService& UiService::instance()
     return g_service ? *g_service : widgets;
 }
 
-void UiService::install(UiService* service) { g_service = service; }
+void UiService::install(UiService* service)
+{
+    g_service = service;
+}
 
 bool WidgetUi::Confirm(const QString& text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(
+               QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void WidgetUi::ShowError(const QString& text)
@@ -43,6 +50,6 @@ QString WidgetUi::OpenFileName(const QString& t, const QString& dir, const QStri
 QString WidgetUi::SaveFileName(const QString& t, const QString& dir, const QString& filter)
 {
     // The caller asks about overwriting: it may still change the name it writes.
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), t, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), t, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }

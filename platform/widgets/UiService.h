@@ -6,7 +6,8 @@
 
 // Every dialog the program opens goes through this one service. The application installs
 // the widget-based one; tests install a ScriptedUi so that no test ever waits in a dialog.
-class UiService {
+class UiService
+{
 public:
     virtual ~UiService() = default;
     // Yes/No question with a question icon; true on Yes.
@@ -26,10 +27,14 @@ public:
 };
 
 // Shorthand for UiService::instance().
-inline UiService& Ui() { return UiService::instance(); }
+inline UiService& Ui()
+{
+    return UiService::instance();
+}
 
 // The widget-based service: QMessageBox and QFileDialog.
-class WidgetUi : public UiService {
+class WidgetUi : public UiService
+{
 public:
     bool Confirm(const QString& text) override;
     void ShowError(const QString& text) override;

@@ -1,16 +1,17 @@
-#include "ScriptedUi.h"
 #include "support_TemplateFixtures.h"
+#include "ScriptedUi.h"
 
 #include "TestSupport.h"
 
-#include "widgets/ErrorGuard.h"
 #include "data/TdxMemData.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace TemplateFixtures {
+namespace TemplateFixtures
+{
 
 qint32 MessageRecorder::MainMessage(quint32 Msg, qint32 WParam, qintptr LParam)
 {
@@ -43,7 +44,7 @@ QString defaultUserData()
 }
 
 QString makeTemplateDb(const QString& path, const QString& userDataColumns, const QString& colortableColumns,
-                       const QString& templatesColumns)
+    const QString& templatesColumns)
 {
     const QString colors = colortableColumns.isNull()
         ? QStringLiteral("\"CHAR\" VARCHAR(50), FontColor BIGINT, FontName VARCHAR(50), FontSize INTEGER, "
@@ -84,7 +85,9 @@ QString makeTemplateDb(const QString& path, const QString& userDataColumns, cons
     return path;
 }
 
-Fixture::Fixture() : dir(TestSupport::tempDir()), module(nullptr, dir + QStringLiteral("/tavindor"))
+Fixture::Fixture()
+    : dir(TestSupport::tempDir())
+    , module(nullptr, dir + QStringLiteral("/tavindor"))
 {
     module.SetCommandLineParams({});
 }

@@ -1,22 +1,25 @@
 #pragma once
 #include "MainMessages.h"
-#include "Tdm.h"
 #include "ScriptedUi.h"
+#include "Tdm.h"
 
 #include <QStringList>
 
-namespace TemplateFixtures {
+namespace TemplateFixtures
+{
 
 // The main window as the data modules see it: records every message as text,
 // "cmd <code> <argument>" or "status <panel> <text>".
-class MessageRecorder : public IMainWindow {
+class MessageRecorder : public IMainWindow
+{
 public:
     QStringList log;
     qint32 MainMessage(quint32 Msg, qint32 WParam, qintptr LParam) override;
 };
 
 // A scripted UI that also keeps the folder or proposed name and the filter of each file dialog.
-class RecordingUi : public ScriptedUi {
+class RecordingUi : public ScriptedUi
+{
 public:
     QStringList dialogDirs, dialogFilters;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
@@ -29,16 +32,16 @@ QString defaultUserData();
 // An SQLite file with the three tables (a table whose column list is empty is left out).
 // colortable gets the rows '1' and 'A', templates one row "Etikett".
 QString makeTemplateDb(const QString& path, const QString& userDataColumns = defaultUserData(),
-                       const QString& colortableColumns = QString(), const QString& templatesColumns = QString());
+    const QString& colortableColumns = QString(), const QString& templatesColumns = QString());
 
 // A main data module whose program lies in a fresh folder, with a recording main window and
 // a scripted UI installed for its lifetime, and no command-line parameters.
 struct Fixture {
     QString dir;
     MessageRecorder messages;
-    ScopedMainWindow window{&messages};
+    ScopedMainWindow window { &messages };
     RecordingUi ui;
-    ScopedUi scopedUi{&ui};
+    ScopedUi scopedUi { &ui };
     Tdm module;
     Fixture();
     // A database in the fixture's folder.

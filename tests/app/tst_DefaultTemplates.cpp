@@ -2,17 +2,17 @@
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
-#include "component/ComponentStream.h"
-#include "sql/SqlDatabase.h"
-#include "sql/SqlTable.h"
 #include "SystemHelpers.h"
+#include "component/ComponentStream.h"
+#include "data/TdxMemData.h"
 #include "design/TDesignBarcode.h"
 #include "design/TDesignColorText.h"
 #include "design/TDesignPanel.h"
 #include "design/TDesignShape.h"
 #include "design/TDesignText.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
 #include "standard/TLabelDesign.h"
-#include "data/TdxMemData.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,8 @@ using namespace TemplateFixtures;
 // Regenerate the Professional layout sources with TAVINDOR_WRITE_LAYOUTS=1 after a change of
 // what the label surface writes.
 
-namespace {
+namespace
+{
 const QString kBuilt = QStringLiteral(TAVINDOR_BINARY_DIR "/bin/templates/");
 const QString kLayoutSources = QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/templates/layouts/");
 
@@ -47,7 +48,7 @@ struct Designer {
         // The records to print have the structure of the database's "UserData".
         memLabel = new TdxMemData(&module);
         memLabel->SetName(QStringLiteral("MemLabel"));
-        for (const char* field : {"Aktennummer", "Name", "Vorname", "Jahr", "Abteilung"})
+        for (const char* field : { "Aktennummer", "Name", "Vorname", "Jahr", "Abteilung" })
             memLabel->AddField(QLatin1String(field), ftString, 40);
         memLabel->Open();
         records = new TDataSource(&module);
@@ -63,8 +64,7 @@ struct Designer {
     }
     ~Designer() { UnregisterModule(&module); }
 
-    template <class T>
-    T* add(double left, double top, double width, double height)
+    template <class T> T* add(double left, double top, double width, double height)
     {
         auto* e = new T(&window);
         e->SetDesigning(true); // a data caption stores its column's name
@@ -76,7 +76,7 @@ struct Designer {
         return e;
     }
     TDesignColorText* colorText(double left, double top, double width, double height, int field, TCaptionPos pos,
-                                int start, int length, int fontSize)
+        int start, int length, int fontSize)
     {
         auto* e = add<TDesignColorText>(left, top, width, height);
         e->SetCaptionTyp(ltData);
@@ -92,7 +92,7 @@ struct Designer {
         return e;
     }
     TDesignText* text(double left, double top, double width, double height, int field, int size, bool bold,
-                      TAngle angle, THAlignment align)
+        TAngle angle, THAlignment align)
     {
         auto* e = add<TDesignText>(left, top, width, height);
         e->SetCaptionTyp(ltData);
@@ -181,8 +181,8 @@ QString farbcodeSpine()
 const std::map<QString, std::function<QString()>>& professionalLayouts()
 {
     static const std::map<QString, std::function<QString()>> layouts = {
-        {QStringLiteral("farbcode-70x36.txt"), farbcode70x36},
-        {QStringLiteral("farbcode-spine.txt"), farbcodeSpine},
+        { QStringLiteral("farbcode-70x36.txt"), farbcode70x36 },
+        { QStringLiteral("farbcode-spine.txt"), farbcodeSpine },
     };
     return layouts;
 }
@@ -233,11 +233,12 @@ QList<Template> templatesOf(Fixture& f, const QString& file)
 
 QStringList builtDatabases()
 {
-    return QDir(kBuilt).entryList({QStringLiteral("*.tdbd")}, QDir::Files, QDir::Name);
+    return QDir(kBuilt).entryList({ QStringLiteral("*.tdbd") }, QDir::Files, QDir::Name);
 }
 } // namespace
 
-class DefaultTemplates : public QObject {
+class DefaultTemplates : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     // The shipped sources are exactly what the label designer writes for these layouts.
@@ -311,7 +312,7 @@ private Q_SLOTS:
                 const QString where = file + QStringLiteral(": ") + t.name;
                 QCOMPARE(t.designType, QStringLiteral("blob"));
                 QCOMPARE(t.designProType, QStringLiteral("blob"));
-                for (const QByteArray& bytes : {t.design, t.designPro}) {
+                for (const QByteArray& bytes : { t.design, t.designPro }) {
                     QVERIFY2(bytes.size() % 2 == 0, qPrintable(where));
                     if (bytes.isEmpty())
                         continue;
@@ -326,7 +327,8 @@ private Q_SLOTS:
                 TComponent owner;
                 auto* layout = new TLabelDesign(&owner);
                 const ReadStop stop = layout->LoadFromString(design);
-                QVERIFY2(!stop.stopped, qPrintable(where + QStringLiteral(" line %1: %2").arg(stop.line).arg(stop.reason)));
+                QVERIFY2(
+                    !stop.stopped, qPrintable(where + QStringLiteral(" line %1: %2").arg(stop.line).arg(stop.reason)));
                 QCOMPARE(layout->SaveToString(), design);
                 ++standard;
 
@@ -336,7 +338,7 @@ private Q_SLOTS:
                 Designer d;
                 const ReadStop proStop = StringToComponent(text, d.panel);
                 QVERIFY2(!proStop.stopped,
-                         qPrintable(where + QStringLiteral(" line %1: %2").arg(proStop.line).arg(proStop.reason)));
+                    qPrintable(where + QStringLiteral(" line %1: %2").arg(proStop.line).arg(proStop.reason)));
                 QCOMPARE(d.panel->Name(), QStringLiteral("lp_main"));
                 QCOMPARE(d.panel->DataSource(), d.records);
                 QCOMPARE(d.panel->CTDataSource(), d.colors);

@@ -2,12 +2,12 @@
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
-#include "widgets/ErrorGuard.h"
+#include "Tdm_language.h"
 #include "base/Exceptions.h"
+#include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
 #include "sql/SqlDatabase.h"
-#include "Tdm_language.h"
-#include "data/TdxMemData.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,8 @@
 
 using namespace TemplateFixtures;
 
-namespace {
+namespace
+{
 const QString kSave = QStringLiteral("str_save_data");
 const QString kClose = QStringLiteral("str_close_template");
 
@@ -41,18 +42,19 @@ struct Modified : Fixture {
     Modified()
     {
         open(db(QStringLiteral("a.tdbd")));
-        addRecord({QStringLiteral("4711"), QStringLiteral("Meier")});
+        addRecord({ QStringLiteral("4711"), QStringLiteral("Meier") });
         dataFile = dir + QStringLiteral("/saved.tvd2");
-        ui.fileAnswers = {dataFile};
+        ui.fileAnswers = { dataFile };
         module.SaveData();
-        addRecord({QStringLiteral("0815"), QStringLiteral("Schulz")});
+        addRecord({ QStringLiteral("0815"), QStringLiteral("Schulz") });
         ui.log.clear();
         messages.log.clear();
     }
 };
 } // namespace
 
-class LabelRecords : public QObject {
+class LabelRecords : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     // Each column of "UserData" becomes a field of the label records by its declared type;
@@ -93,7 +95,8 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(int, size);
         Fixture f;
-        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"), QStringLiteral("Aktennummer VARCHAR(10), %1, Jahr INTEGER").arg(column))));
+        QVERIFY(f.open(
+            f.db(QStringLiteral("a.tdbd"), QStringLiteral("Aktennummer VARCHAR(10), %1, Jahr INTEGER").arg(column))));
         TdxMemData* data = f.module.MemData();
         QVERIFY(data->Active());
         QCOMPARE(data->RecordCount(), 0);
@@ -119,18 +122,18 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
-        f.addRecord({QStringLiteral("4711")});
+        f.addRecord({ QStringLiteral("4711") });
         QCOMPARE(f.module.MemData()->FieldCount(), 5);
-        f.ui.confirmAnswers = {true, false}; // close, do not save
+        f.ui.confirmAnswers = { true, false }; // close, do not save
         QVERIFY(f.open(f.db(QStringLiteral("b.tdbd"), QStringLiteral("Kunde NVARCHAR(8), Ort VARCHAR(3)"))));
-        QCOMPARE(f.ui.confirms(), QStringList({kClose, kSave}));
+        QCOMPARE(f.ui.confirms(), QStringList({ kClose, kSave }));
         TdxMemData* data = f.module.MemData();
         QCOMPARE(data->FieldCount(), 3);
         QCOMPARE(data->FieldName(1), QStringLiteral("Kunde"));
         QCOMPARE(data->RecordCount(), 0);
         data->Append();
-        data->SetFieldValue(1, QStringLiteral("中文"));          // a wide string holds any character
-        data->SetFieldValue(2, QStringLiteral("Bremen"));        // cut to its 3 characters
+        data->SetFieldValue(1, QStringLiteral("中文")); // a wide string holds any character
+        data->SetFieldValue(2, QStringLiteral("Bremen")); // cut to its 3 characters
         QVERIFY_THROWS_EXCEPTION(EConvertError, data->SetFieldValue(2, QStringLiteral("中")));
         data->Post();
         QCOMPARE(data->FieldText(1), QStringLiteral("中文"));
@@ -144,12 +147,12 @@ private Q_SLOTS:
         QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
         TdxMemData* data = f.module.MemData();
         QVERIFY(!f.module.IsDataModified());
-        f.addRecord({QStringLiteral("4711")});
+        f.addRecord({ QStringLiteral("4711") });
         QVERIFY(f.module.IsDataModified());
         QCOMPARE(data->Tag(), 1);
 
         const QString file = f.dir + QStringLiteral("/data.tvd2");
-        f.ui.fileAnswers = {file};
+        f.ui.fileAnswers = { file };
         QVERIFY(f.module.SaveData());
         QVERIFY(!f.module.IsDataModified());
         QCOMPARE(data->Tag(), 0);
@@ -163,13 +166,13 @@ private Q_SLOTS:
         QVERIFY(f.module.IsDataModified()); // deleting is a change too
         QCOMPARE(data->RecordCount(), 0);
 
-        f.ui.fileAnswers = {file};
-        f.ui.confirmAnswers = {false}; // do not save the changed records
+        f.ui.fileAnswers = { file };
+        f.ui.confirmAnswers = { false }; // do not save the changed records
         f.ui.log.clear();
         f.module.LoadData();
-        QCOMPARE(f.ui.confirms(), QStringList{kSave});
+        QCOMPARE(f.ui.confirms(), QStringList { kSave });
         QVERIFY(!f.module.IsDataModified());
-        QCOMPARE(firstColumn(data), QStringList{QStringLiteral("4711")});
+        QCOMPARE(firstColumn(data), QStringList { QStringLiteral("4711") });
         // Loading itself posts nothing.
         QCOMPARE(data->Tag(), 0);
     }
@@ -180,8 +183,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("answer");
-        for (const char* trigger : {"close", "switch", "load"})
-            for (const char* answer : {"no", "save", "cancel"})
+        for (const char* trigger : { "close", "switch", "load" })
+            for (const char* answer : { "no", "save", "cancel" })
                 QTest::addRow("%s, %s", trigger, answer) << trigger << answer;
     }
     void saveQuestion()
@@ -217,7 +220,7 @@ private Q_SLOTS:
             QVERIFY(f.module.IsConnected());
             QCOMPARE(f.module.db()->Location(), location);
             QVERIFY(data->Active());
-            QCOMPARE(firstColumn(data), QStringList({QStringLiteral("4711"), QStringLiteral("0815")}));
+            QCOMPARE(firstColumn(data), QStringList({ QStringLiteral("4711"), QStringLiteral("0815") }));
             QVERIFY(f.module.IsDataModified());
             QVERIFY(f.messages.log.isEmpty());
             return;
@@ -229,7 +232,7 @@ private Q_SLOTS:
             QCOMPARE(f.module.db()->Location(), other);
             QCOMPARE(data->RecordCount(), 0);
         } else {
-            QCOMPARE(firstColumn(data), QStringList{QStringLiteral("4711")});
+            QCOMPARE(firstColumn(data), QStringList { QStringLiteral("4711") });
         }
         if (trigger != QLatin1String("close"))
             QVERIFY(!f.module.IsDataModified());
@@ -239,20 +242,20 @@ private Q_SLOTS:
             check.AddField(QStringLiteral("Aktennummer"), ftString, 10);
             check.Open();
             LoadFromBinaryFile(check, savedAgain);
-            QCOMPARE(firstColumn(&check), QStringList({QStringLiteral("4711"), QStringLiteral("0815")}));
+            QCOMPARE(firstColumn(&check), QStringList({ QStringLiteral("4711"), QStringLiteral("0815") }));
         }
     }
 
     void noQuestionForUnchangedRecords()
     {
         Modified f;
-        f.ui.fileAnswers = {f.dataFile};
-        f.ui.confirmAnswers = {true}; // overwrite
+        f.ui.fileAnswers = { f.dataFile };
+        f.ui.confirmAnswers = { true }; // overwrite
         QVERIFY(f.module.SaveData());
         f.ui.log.clear();
-        f.ui.confirmAnswers = {true};
+        f.ui.confirmAnswers = { true };
         f.module.CloseTemplateFile();
-        QCOMPARE(f.ui.confirms(), QStringList{kClose});
+        QCOMPARE(f.ui.confirms(), QStringList { kClose });
         QVERIFY(f.module.IsDisconnected());
     }
 
@@ -274,10 +277,10 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         Modified f;
         if (fileOnCommandLine)
-            f.module.SetCommandLineParams({f.dataFile});
+            f.module.SetCommandLineParams({ f.dataFile });
         QCOMPARE(f.module.IsAutoLoad(), fileOnCommandLine);
         f.module.SetAutoLoadRunning(running);
-        f.ui.confirmAnswers = {true, false};
+        f.ui.confirmAnswers = { true, false };
         f.module.CloseTemplateFile();
         QCOMPARE(f.ui.confirms().contains(kSave), asked);
         QVERIFY(f.module.IsDisconnected());
@@ -291,11 +294,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<int>("overwrite"); // -1 not asked, 0 No, 1 Yes
-        QTest::newRow("other extension") << "out.txt" << "out.tvd2" << false << -1;
-        QTest::newRow("no extension") << "out" << "out.tvd2" << false << -1;
-        QTest::newRow("other extension, existing, No") << "out.txt" << "out.tvd2" << true << 0;
-        QTest::newRow("other extension, existing, Yes") << "out.txt" << "out.tvd2" << true << 1;
-        QTest::newRow("same name, existing, No") << "out.tvd2" << "out.tvd2" << true << 0;
+        QTest::newRow("other extension") << "out.txt"
+                                         << "out.tvd2" << false << -1;
+        QTest::newRow("no extension") << "out"
+                                      << "out.tvd2" << false << -1;
+        QTest::newRow("other extension, existing, No") << "out.txt"
+                                                       << "out.tvd2" << true << 0;
+        QTest::newRow("other extension, existing, Yes") << "out.txt"
+                                                        << "out.tvd2" << true << 1;
+        QTest::newRow("same name, existing, No") << "out.tvd2"
+                                                 << "out.tvd2" << true << 0;
     }
     void saveUnderTheNameWritten()
     {
@@ -313,17 +321,18 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old contents");
         }
-        f.ui.fileAnswers = {f.dir + QLatin1Char('/') + chosen};
+        f.ui.fileAnswers = { f.dir + QLatin1Char('/') + chosen };
         if (overwrite >= 0)
-            f.ui.confirmAnswers = {overwrite == 1};
+            f.ui.confirmAnswers = { overwrite == 1 };
         const bool saved = f.module.SaveData();
 
         QCOMPARE(f.ui.dialogDirs.last(), f.dir + QStringLiteral("/a.tvd2"));
         QCOMPARE(f.ui.dialogFilters.last(), QStringLiteral("Tavindordata (*.tvd2)"));
         QCOMPARE(f.ui.confirms().size(), overwrite >= 0 ? 1 : 0);
         if (overwrite >= 0)
-            QVERIFY2(f.ui.confirms().first().contains(QStringLiteral("Die Datei ") + target + QStringLiteral(" ist bereits")),
-                     qPrintable(f.ui.confirms().first()));
+            QVERIFY2(f.ui.confirms().first().contains(
+                         QStringLiteral("Die Datei ") + target + QStringLiteral(" ist bereits")),
+                qPrintable(f.ui.confirms().first()));
         if (chosen != written)
             QVERIFY(!QFileInfo::exists(f.dir + QLatin1Char('/') + chosen));
         QCOMPARE(saved, overwrite != 0);
@@ -343,12 +352,12 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString impossible = f.dir + QStringLiteral("/file/out.tvd2");
-        f.ui.fileAnswers = {impossible};
+        f.ui.fileAnswers = { impossible };
         QVERIFY_THROWS_EXCEPTION(EFileError, f.module.SaveData());
         QVERIFY(f.module.IsDataModified());
 
-        f.ui.fileAnswers = {impossible};
-        f.ui.confirmAnswers = {true, true};
+        f.ui.fileAnswers = { impossible };
+        f.ui.confirmAnswers = { true, true };
         QVERIFY(!Guarded([&] { f.module.CloseTemplateFile(); }));
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY(f.module.IsConnected());
@@ -359,7 +368,7 @@ private Q_SLOTS:
     void loadFailure()
     {
         Modified f;
-        f.ui.fileAnswers = {f.dir + QStringLiteral("/missing.tvd2")};
+        f.ui.fileAnswers = { f.dir + QStringLiteral("/missing.tvd2") };
         QVERIFY(!Guarded([&] { f.module.LoadData(); }));
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY(f.ui.confirms().isEmpty());
@@ -369,7 +378,7 @@ private Q_SLOTS:
         // Cancelled: nothing at all.
         f.ui.log.clear();
         f.module.LoadData();
-        QCOMPARE(f.ui.log, QStringList{QStringLiteral("open: ")});
+        QCOMPARE(f.ui.log, QStringList { QStringLiteral("open: ") });
         QCOMPARE(f.module.MemData()->RecordCount(), 2);
     }
 };

@@ -16,7 +16,8 @@
 #include <QTest>
 #include <memory>
 
-namespace {
+namespace
+{
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -27,7 +28,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // A main data module whose program lies in a fresh folder, so its language file is ours.
 struct Fixture {
     QString dir = TestSupport::tempDir();
-    Tdm module{nullptr, dir + QStringLiteral("/tavindor")};
+    Tdm module { nullptr, dir + QStringLiteral("/tavindor") };
     void writeLanguageFile(const QByteArray& text) const { writeFile(module.LangFile(), text); }
 };
 
@@ -58,7 +59,7 @@ struct Window {
         page = named(new QWidget, "ts_Label");
         tabs->addTab(page, QStringLiteral("ts_Label"));
         combo = named(new QComboBox(page), "cb_Printorientation");
-        combo->addItems({QStringLiteral("Links -> Rechts"), QStringLiteral("Oben -> Unten")});
+        combo->addItems({ QStringLiteral("Links -> Rechts"), QStringLiteral("Oben -> Unten") });
         button = named(new QPushButton(QStringLiteral("btn_OK"), w.get()), "btn_OK");
         row = named(new QObject(w.get()), "NxMaxFields");
         row->setProperty("Caption", QStringLiteral("NxMaxFields"));
@@ -71,12 +72,13 @@ struct Window {
     bool showsKeys() const
     {
         return w->windowTitle() == QLatin1String("PrintDialog") && action->text() == QLatin1String("a_printAll")
-               && label->text() == QLatin1String("l_Printers") && button->text() == QLatin1String("btn_OK");
+            && label->text() == QLatin1String("l_Printers") && button->text() == QLatin1String("btn_OK");
     }
     bool showsTexts() const
     {
-        return w->windowTitle() == QLatin1String("Etiketten drucken") && action->text() == QLatin1String("&Alle drucken")
-               && label->text() == QLatin1String("Drucker") && button->text() == QLatin1String("&Drucken");
+        return w->windowTitle() == QLatin1String("Etiketten drucken")
+            && action->text() == QLatin1String("&Alle drucken") && label->text() == QLatin1String("Drucker")
+            && button->text() == QLatin1String("&Drucken");
     }
 };
 
@@ -100,7 +102,8 @@ const QByteArray kWindowTexts = "[fA:Deutsch]\n"
                                 "btn_OK.Caption=&Drucken\n";
 } // namespace
 
-class LanguageTexts : public QObject {
+class LanguageTexts : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void noLanguageFile()
@@ -119,18 +122,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("found") << "str_prg_exit" << QString::fromUtf8("M\xC3\xB6" "chten Sie beenden?");
-        QTest::newRow("missing, same case") << "Str_Missing" << "Str_Missing";
-        QTest::newRow("other case is another key") << "STR_PRG_EXIT" << "STR_PRG_EXIT";
-        QTest::newRow("empty text") << "str_empty" << "str_empty";
-        QTest::newRow("escapes") << "str_lines" << "Zeile 1\nZeile\t2 \\n";
-        QTest::newRow("key trimmed, text as written") << "str_spaced" << "  Text ";
-        QTest::newRow("dotted key") << "str_Font.Style" << "Schriftstil";
-        QTest::newRow("prefix alone") << "str_" << "Etikettenfelder";
-        QTest::newRow("later line wins") << "str_twice" << "zwei";
-        QTest::newRow("other language only") << "str_english" << "str_english";
-        QTest::newRow("other container only") << "str_fmain" << "str_fmain";
-        QTest::newRow("section without language") << "str_nolanguage" << "str_nolanguage";
+        QTest::newRow("found") << "str_prg_exit"
+                               << QString::fromUtf8("M\xC3\xB6"
+                                                    "chten Sie beenden?");
+        QTest::newRow("missing, same case") << "Str_Missing"
+                                            << "Str_Missing";
+        QTest::newRow("other case is another key") << "STR_PRG_EXIT"
+                                                   << "STR_PRG_EXIT";
+        QTest::newRow("empty text") << "str_empty"
+                                    << "str_empty";
+        QTest::newRow("escapes") << "str_lines"
+                                 << "Zeile 1\nZeile\t2 \\n";
+        QTest::newRow("key trimmed, text as written") << "str_spaced"
+                                                      << "  Text ";
+        QTest::newRow("dotted key") << "str_Font.Style"
+                                    << "Schriftstil";
+        QTest::newRow("prefix alone") << "str_"
+                                      << "Etikettenfelder";
+        QTest::newRow("later line wins") << "str_twice"
+                                         << "zwei";
+        QTest::newRow("other language only") << "str_english"
+                                             << "str_english";
+        QTest::newRow("other container only") << "str_fmain"
+                                              << "str_fmain";
+        QTest::newRow("section without language") << "str_nolanguage"
+                                                  << "str_nolanguage";
     }
     void getLangText()
     {
@@ -140,7 +156,8 @@ private Q_SLOTS:
         f.writeLanguageFile("# comment\n"
                             "str_before=any section\n"
                             "[DM:deutsch]\r\n"
-                            "str_prg_exit=M\xC3\xB6" "chten Sie beenden?\r\n"
+                            "str_prg_exit=M\xC3\xB6"
+                            "chten Sie beenden?\r\n"
                             "str_empty=\n"
                             "str_lines=Zeile 1\\nZeile\\t2\\s\\\\n\n"
                             "  str_spaced =  Text \n"
@@ -165,7 +182,7 @@ private Q_SLOTS:
         Fixture f;
         f.writeLanguageFile(kWindowTexts);
         Window a(QStringLiteral("fA"));
-        a.container->SetExcludedComponents({QStringLiteral("BTN_ok")});
+        a.container->SetExcludedComponents({ QStringLiteral("BTN_ok") });
         Tdm_language language;
         QCOMPARE(a.w->windowTitle(), QStringLiteral("Etiketten drucken"));
         QCOMPARE(a.action->text(), QStringLiteral("&Alle drucken"));
@@ -261,24 +278,35 @@ private Q_SLOTS:
     void shippedLanguageFile()
     {
         bool ok = false;
-        const Tdm_language::LanguageTexts texts =
-            Tdm_language::ReadLanguageFile(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), &ok);
+        const Tdm_language::LanguageTexts texts
+            = Tdm_language::ReadLanguageFile(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), &ok);
         QVERIFY(ok);
         const QStringList required = {
-            QStringLiteral("str_prg_exit"),         QStringLiteral("str_close_modul"),
-            QStringLiteral("str_save_data"),        QStringLiteral("str_close_template"),
-            QStringLiteral("str_SavePrinterSetup"), QStringLiteral("str_clearGridLayout"),
-            QStringLiteral("str_clearLabelDesign"), QStringLiteral("str_Layout_saved"),
-            QStringLiteral("str_saveLayoutOK"),     QStringLiteral("err_NoData2Print"),
-            QStringLiteral("str_"),                 QStringLiteral("str_Field"),
-            QStringLiteral("str_Middle"),           QStringLiteral("Font"),
-            QStringLiteral("str_Font.Style"),       QStringLiteral("str_Font.Color"),
-            QStringLiteral("str_Font.Size"),        QStringLiteral("str_Angle"),
-            QStringLiteral("str_BackColor"),        QStringLiteral("str_VAlignment"),
-            QStringLiteral("str_HAlignment"),       QStringLiteral("a_printAll.Caption"),
+            QStringLiteral("str_prg_exit"),
+            QStringLiteral("str_close_modul"),
+            QStringLiteral("str_save_data"),
+            QStringLiteral("str_close_template"),
+            QStringLiteral("str_SavePrinterSetup"),
+            QStringLiteral("str_clearGridLayout"),
+            QStringLiteral("str_clearLabelDesign"),
+            QStringLiteral("str_Layout_saved"),
+            QStringLiteral("str_saveLayoutOK"),
+            QStringLiteral("err_NoData2Print"),
+            QStringLiteral("str_"),
+            QStringLiteral("str_Field"),
+            QStringLiteral("str_Middle"),
+            QStringLiteral("Font"),
+            QStringLiteral("str_Font.Style"),
+            QStringLiteral("str_Font.Color"),
+            QStringLiteral("str_Font.Size"),
+            QStringLiteral("str_Angle"),
+            QStringLiteral("str_BackColor"),
+            QStringLiteral("str_VAlignment"),
+            QStringLiteral("str_HAlignment"),
+            QStringLiteral("a_printAll.Caption"),
             QStringLiteral("a_exit.Hint"),
         };
-        for (const QString& language : {QStringLiteral("Deutsch"), QStringLiteral("English")}) {
+        for (const QString& language : { QStringLiteral("Deutsch"), QStringLiteral("English") }) {
             const auto dmTexts = texts.value(Tdm_language::SectionKey(QStringLiteral("dm"), language));
             for (const QString& key : required)
                 QVERIFY2(!dmTexts.value(key).isEmpty(), qPrintable(language + QLatin1Char(' ') + key));
@@ -286,7 +314,8 @@ private Q_SLOTS:
             QVERIFY(dmTexts.value(QStringLiteral("str_Field")).endsWith(QLatin1Char(' ')));
         }
         QCOMPARE(texts.value(QStringLiteral("dm:deutsch")).value(QStringLiteral("str_Font.Size")),
-                 QString::fromUtf8("Schriftgr\xC3\xB6\xC3\x9F" "e"));
+            QString::fromUtf8("Schriftgr\xC3\xB6\xC3\x9F"
+                              "e"));
         // Both languages name the same keys in every container.
         int containers = 0;
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {

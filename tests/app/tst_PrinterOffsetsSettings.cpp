@@ -1,17 +1,18 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "base/Exceptions.h"
 #include "PrinterOffsets.h"
-#include "Tdm.h"
 #include "ScriptedUi.h"
+#include "Tdm.h"
+#include "base/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-namespace {
+namespace
+{
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -28,7 +29,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // A main data module whose program lies in a fresh folder, so its settings file is ours.
 struct Fixture {
     QString dir = TestSupport::tempDir();
-    Tdm module{nullptr, dir + QStringLiteral("/tavindor")};
+    Tdm module { nullptr, dir + QStringLiteral("/tavindor") };
     QString ini() const { return dir + QStringLiteral("/tavindor.ini"); }
 };
 
@@ -42,7 +43,8 @@ TPrinterOffsets loadOffsets(Tdm& module, const QString& printer)
 }
 } // namespace
 
-class PrinterOffsetsSettings : public QObject {
+class PrinterOffsetsSettings : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void paths_data()
@@ -51,10 +53,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("appDir");
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QString>("lang");
-        QTest::newRow("no extension") << "/opt/tn/tavindor" << "/opt/tn/" << "/opt/tn/tavindor.ini" << "/opt/tn/tavindor.sib";
-        QTest::newRow("extension replaced") << "/opt/tn/tavindor.exe" << "/opt/tn/" << "/opt/tn/tavindor.ini"
+        QTest::newRow("no extension") << "/opt/tn/tavindor"
+                                      << "/opt/tn/"
+                                      << "/opt/tn/tavindor.ini"
+                                      << "/opt/tn/tavindor.sib";
+        QTest::newRow("extension replaced") << "/opt/tn/tavindor.exe"
+                                            << "/opt/tn/"
+                                            << "/opt/tn/tavindor.ini"
                                             << "/opt/tn/tavindor.sib";
-        QTest::newRow("dot in a folder only") << "/opt/t.n/tavindor" << "/opt/t.n/" << "/opt/t.n/tavindor.ini"
+        QTest::newRow("dot in a folder only") << "/opt/t.n/tavindor"
+                                              << "/opt/t.n/"
+                                              << "/opt/t.n/tavindor.ini"
                                               << "/opt/t.n/tavindor.sib";
     }
     void paths()
@@ -73,7 +82,8 @@ private Q_SLOTS:
     {
         {
             Tdm module;
-            QCOMPARE(module.GetIniFileName(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tests_app.ini")));
+            QCOMPARE(module.GetIniFileName(),
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tests_app.ini")));
             QCOMPARE(dm(), &module);
             QCOMPARE(PrintDialogServices::Offsets(), static_cast<IPrinterOffsetsStore*>(&module));
             QCOMPARE(PrintDialogServices::Language(), static_cast<ILanguageLoader*>(&module));
@@ -123,13 +133,13 @@ private Q_SLOTS:
         Fixture f;
         ScriptedUi ui;
         ScopedUi scoped(&ui);
-        ui.confirmAnswers = {true, true};
+        ui.confirmAnswers = { true, true };
         TPrinterOffsets o;
         o.OffsetX = -3;
         o.OffsetY = 12;
         f.module.SavePrinterOffsets(QStringLiteral("Label Printer 1"), o);
         // Without a language file the question shows its key.
-        QCOMPARE(ui.confirms(), QStringList{QStringLiteral("str_SavePrinterSetup")});
+        QCOMPARE(ui.confirms(), QStringList { QStringLiteral("str_SavePrinterSetup") });
         QCOMPARE(readFile(f.ini()), QByteArray("[Label Printer 1]\nOffsetX=-3\nOffsetY=12\n"));
         TPrinterOffsets back = loadOffsets(f.module, QStringLiteral("label printer 1"));
         QVERIFY(back.Exists);
@@ -155,7 +165,7 @@ private Q_SLOTS:
 
         const QByteArray before = "[P]\r\nOffsetX=1\r\n";
         writeFile(f.ini(), before);
-        ui.confirmAnswers = {false};
+        ui.confirmAnswers = { false };
         f.module.SavePrinterOffsets(QStringLiteral("P"), o);
         QCOMPARE(readFile(f.ini()), before);
         QCOMPARE(ui.confirms().size(), 2);
@@ -177,23 +187,24 @@ private Q_SLOTS:
         writeFile(f.ini(), before);
         ScriptedUi ui;
         ScopedUi scoped(&ui);
-        ui.confirmAnswers = {true};
+        ui.confirmAnswers = { true };
         TPrinterOffsets o;
         o.Exists = false; // never written
         o.OffsetX = 7;
         o.OffsetY = -2;
         f.module.SavePrinterOffsets(QStringLiteral("Label Printer 1"), o);
-        QCOMPARE(readFile(f.ini()), QByteArray("; Tavindor Nelvo\r\n"
-                                               "[Other]\r\n"
-                                               "OffsetX=8\r\n"
-                                               "\r\n"
-                                               "[Label Printer 1]\r\n"
-                                               "Remark = keep me \r\n"
-                                               "offsety = -2\r\n"
-                                               "OffsetX=7\r\n"
-                                               "; after\r\n"
-                                               "[Last]\r\n"
-                                               "Z=1"));
+        QCOMPARE(readFile(f.ini()),
+            QByteArray("; Tavindor Nelvo\r\n"
+                       "[Other]\r\n"
+                       "OffsetX=8\r\n"
+                       "\r\n"
+                       "[Label Printer 1]\r\n"
+                       "Remark = keep me \r\n"
+                       "offsety = -2\r\n"
+                       "OffsetX=7\r\n"
+                       "; after\r\n"
+                       "[Last]\r\n"
+                       "Z=1"));
     }
 
     void unwritableFileReportsAndStaysUnchanged()
@@ -205,7 +216,7 @@ private Q_SLOTS:
         Tdm module(nullptr, blocker + QStringLiteral("/tavindor"));
         ScriptedUi ui;
         ScopedUi scoped(&ui);
-        ui.confirmAnswers = {true};
+        ui.confirmAnswers = { true };
         TPrinterOffsets o;
         o.OffsetX = 1;
         try {
@@ -233,7 +244,7 @@ private Q_SLOTS:
         writeFile(f.ini(), before);
         ScriptedUi ui;
         ScopedUi scoped(&ui);
-        ui.confirmAnswers = {true};
+        ui.confirmAnswers = { true };
         QVERIFY_THROWS_EXCEPTION(Exception, f.module.SavePrinterOffsets(printer, TPrinterOffsets()));
         QVERIFY(ui.confirms().isEmpty());
         QCOMPARE(readFile(f.ini()), before);

@@ -2,13 +2,13 @@
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
-#include "widgets/ErrorGuard.h"
+#include "TAutoCompleteItem.h"
 #include "base/Exceptions.h"
+#include "data/TdxMemData.h"
+#include "graphics/TFont.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
-#include "TAutoCompleteItem.h"
-#include "graphics/TFont.h"
-#include "data/TdxMemData.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -19,24 +19,27 @@
 
 using namespace TemplateFixtures;
 
-namespace {
+namespace
+{
 const QString kClose = QStringLiteral("str_close_template");
 
 QStringList openingMessages(const QString& mode, const QString& path)
 {
-    return {QStringLiteral("status 1 ") + mode, QStringLiteral("status 3 ") + path, QStringLiteral("cmd 0 1")};
+    return { QStringLiteral("status 1 ") + mode, QStringLiteral("status 3 ") + path, QStringLiteral("cmd 0 1") };
 }
 
-const QStringList kClosingMessages = {QStringLiteral("status 1 "), QStringLiteral("cmd 0 0")};
+const QStringList kClosingMessages = { QStringLiteral("status 1 "), QStringLiteral("cmd 0 0") };
 
-class FontWindow : public MessageRecorder {
+class FontWindow : public MessageRecorder
+{
 public:
     TFont font;
     const TFont* MainFont() const override { return &font; }
 };
 } // namespace
 
-class TemplateDatabase : public QObject {
+class TemplateDatabase : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void creationClearsThePanels()
@@ -45,7 +48,7 @@ private Q_SLOTS:
         ScopedMainWindow window(&messages);
         const QString dir = TestSupport::tempDir();
         Tdm module(nullptr, dir + QStringLiteral("/tavindor"));
-        QCOMPARE(messages.log, QStringList({"status 0 ", "status 1 ", "status 2 ", "status 3 "}));
+        QCOMPARE(messages.log, QStringList({ "status 0 ", "status 1 ", "status 2 ", "status 3 " }));
         QCOMPARE(module.TemplatesDir(), dir + QStringLiteral("/templates/"));
         QVERIFY(module.db()->Location().isEmpty());
         QVERIFY(module.IsDisconnected());
@@ -99,9 +102,9 @@ private Q_SLOTS:
         QCOMPARE(f.messages.log, openingMessages("Professional", path));
 
         f.messages.log.clear();
-        f.ui.confirmAnswers = {true};
+        f.ui.confirmAnswers = { true };
         QVERIFY(Guarded([&] { f.module.CloseTemplateFile(); }));
-        QCOMPARE(f.ui.confirms(), QStringList{kClose});
+        QCOMPARE(f.ui.confirms(), QStringList { kClose });
         QVERIFY(f.module.IsDisconnected());
         QCOMPARE(f.messages.log, kClosingMessages);
         QVERIFY(!f.module.MemData()->Active());
@@ -113,7 +116,7 @@ private Q_SLOTS:
         f.messages.log.clear();
         f.ui.log.clear();
         f.module.CloseTemplateFile();
-        QCOMPARE(f.ui.confirms(), QStringList{kClose});
+        QCOMPARE(f.ui.confirms(), QStringList { kClose });
         QVERIFY(f.module.IsConnected());
         QVERIFY(f.messages.log.isEmpty());
     }
@@ -134,7 +137,7 @@ private Q_SLOTS:
         const QString path = f.db(QStringLiteral("a.tdbd"));
         QVERIFY(QFile::link(path, f.dir + QStringLiteral("/link.tdbd")));
         QVERIFY(f.open(path));
-        f.addRecord({QStringLiteral("4711")});
+        f.addRecord({ QStringLiteral("4711") });
         f.messages.log.clear();
         QVERIFY(f.open(f.dir + QLatin1Char('/') + again));
         QVERIFY(f.ui.log.isEmpty());
@@ -149,10 +152,10 @@ private Q_SLOTS:
         const QString upper = f.db(QStringLiteral("Vorlage.tdbd"));
         const QString lower = f.db(QStringLiteral("vorlage.tdbd"));
         QVERIFY(f.open(upper));
-        f.ui.confirmAnswers = {true};
+        f.ui.confirmAnswers = { true };
         f.messages.log.clear();
         QVERIFY(f.open(lower));
-        QCOMPARE(f.ui.confirms(), QStringList{kClose});
+        QCOMPARE(f.ui.confirms(), QStringList { kClose });
         QCOMPARE(f.module.db()->Location(), lower);
         QCOMPARE(f.messages.log, kClosingMessages + openingMessages("Professional", lower));
     }
@@ -163,11 +166,11 @@ private Q_SLOTS:
         const QString first = f.db(QStringLiteral("first.tdbd"));
         const QString second = f.db(QStringLiteral("Standard.tdbd"));
         QVERIFY(f.open(first));
-        f.addRecord({QStringLiteral("4711")});
+        f.addRecord({ QStringLiteral("4711") });
         f.messages.log.clear();
-        f.ui.confirmAnswers = {false};
+        f.ui.confirmAnswers = { false };
         QVERIFY(f.open(second));
-        QCOMPARE(f.ui.confirms(), QStringList{kClose});
+        QCOMPARE(f.ui.confirms(), QStringList { kClose });
         QVERIFY(f.module.IsConnected());
         QCOMPARE(f.module.db()->Location(), first);
         QVERIFY(f.module.Professional());
@@ -208,7 +211,7 @@ private Q_SLOTS:
         const QString good = f.db(QStringLiteral("good.tdbd"));
         QVERIFY(f.open(good));
         f.messages.log.clear();
-        f.ui.confirmAnswers = {true};
+        f.ui.confirmAnswers = { true };
         QVERIFY(!f.open(path));
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY(f.ui.errors().first().contains(QStringLiteral("bad.tdbd")));
@@ -241,7 +244,8 @@ private Q_SLOTS:
         const QString none = QStringLiteral("default"); // the fixture's columns
         QTest::newRow("no UserData") << "" << none << none << "UserData";
         QTest::newRow("no colortable") << defaultUserData() << "" << none << "colortable";
-        QTest::newRow("no templates") << defaultUserData() << none << "" << "templates";
+        QTest::newRow("no templates") << defaultUserData() << none << ""
+                                      << "templates";
         QTest::newRow("colortable without FontOutline")
             << defaultUserData()
             << "\"CHAR\" VARCHAR(3), FontColor BIGINT, FontName VARCHAR(50), FontSize INTEGER, FontStyle INTEGER, "
@@ -258,8 +262,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         auto columns = [](const QString& s) { return s == QLatin1String("default") ? QString() : s; };
         Fixture f;
-        const QString path = makeTemplateDb(f.dir + QStringLiteral("/Farbcode.tdbd"), columns(userData),
-                                            columns(colortable), columns(templates));
+        const QString path = makeTemplateDb(
+            f.dir + QStringLiteral("/Farbcode.tdbd"), columns(userData), columns(colortable), columns(templates));
         f.messages.log.clear();
         QVERIFY(!f.open(path));
         QCOMPARE(f.ui.errors().size(), 1);
@@ -280,9 +284,11 @@ private Q_SLOTS:
         const QString path = makeTemplateDb(f.dir + QStringLiteral("/templates/Standard.tdbd"));
         f.module.SelectTemplateFile(); // cancelled
         QVERIFY(f.module.IsDisconnected());
-        f.ui.fileAnswers = {path};
+        f.ui.fileAnswers = { path };
         f.module.SelectTemplateFile();
-        QCOMPARE(f.ui.log, QStringList({QStringLiteral("open: Vorlagendatei öffnen"), QStringLiteral("open: Vorlagendatei öffnen")}));
+        QCOMPARE(f.ui.log,
+            QStringList(
+                { QStringLiteral("open: Vorlagendatei öffnen"), QStringLiteral("open: Vorlagendatei öffnen") }));
         QCOMPARE(f.ui.dialogDirs.value(1), f.module.TemplatesDir());
         QCOMPARE(f.ui.dialogFilters.value(1), QStringLiteral("Tavindor 2.0 (*tdbd)"));
         QVERIFY(f.module.IsConnected());
@@ -308,7 +314,8 @@ private Q_SLOTS:
         t->ClearFilter();
         // Longer keys than the declaration are refused rather than cut.
         t->Edit();
-        QVERIFY_THROWS_EXCEPTION(Exception, t->SetFieldValue(t->FieldByName(QStringLiteral("CHAR")), QStringLiteral("ABCD")));
+        QVERIFY_THROWS_EXCEPTION(
+            Exception, t->SetFieldValue(t->FieldByName(QStringLiteral("CHAR")), QStringLiteral("ABCD")));
         t->Cancel();
     }
 
@@ -348,9 +355,9 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString path = makeTemplateDb(f.dir + QStringLiteral("/a.tdbd"), defaultUserData(),
-                                            QStringLiteral("\"CHAR\" VARCHAR(3) CHECK (\"CHAR\" <> '?' || '?' || '?'), FontColor BIGINT, "
-                                                           "FontName VARCHAR(50), FontSize INTEGER, FontStyle INTEGER, "
-                                                           "BackColor BIGINT, FontOutline BOOLEAN"));
+            QStringLiteral("\"CHAR\" VARCHAR(3) CHECK (\"CHAR\" <> '?' || '?' || '?'), FontColor BIGINT, "
+                           "FontName VARCHAR(50), FontSize INTEGER, FontStyle INTEGER, "
+                           "BackColor BIGINT, FontOutline BOOLEAN"));
         QVERIFY(f.open(path));
         TSqlTable* t = f.module.tcolorTable();
         QVERIFY_THROWS_EXCEPTION(Exception, t->Append());
@@ -379,7 +386,7 @@ private Q_SLOTS:
         QDir(f.dir).mkdir(QStringLiteral("folder"));
         const QString old = QDir::currentPath();
         QDir::setCurrent(f.dir);
-        f.module.SetCommandLineParams(first.isEmpty() ? QStringList() : QStringList{first, QStringLiteral("-D")});
+        f.module.SetCommandLineParams(first.isEmpty() ? QStringList() : QStringList { first, QStringLiteral("-D") });
         const bool result = f.module.IsAutoLoad();
         QDir::setCurrent(old);
         QCOMPARE(result, autoLoad);
@@ -392,9 +399,9 @@ private Q_SLOTS:
         TAutoCompleteItem* list = f.module.tiAutoEdit();
         QLineEdit edit;
         edit.setCompleter(new QCompleter(list->Model(), &edit));
-        for (const char* text : {"Meier", "albrecht", "Zander", "Meier", "", "Äpfel", "Berg"})
+        for (const char* text : { "Meier", "albrecht", "Zander", "Meier", "", "Äpfel", "Berg" })
             f.module.tiAutoEditPropertiesNewLookupDisplayText(&edit, QString::fromUtf8(text));
-        QCOMPARE(list->Items(), QStringList({"albrecht", "Berg", "Meier", "Zander", "Äpfel"}));
+        QCOMPARE(list->Items(), QStringList({ "albrecht", "Berg", "Meier", "Zander", "Äpfel" }));
 
         QLineEdit plain;
         f.module.tiAutoEditPropertiesNewLookupDisplayText(&plain, QStringLiteral("Neu"));

@@ -10,9 +10,15 @@ bool ScriptedUi::Confirm(const QString& text)
     return a;
 }
 
-void ScriptedUi::ShowError(const QString& text) { log << QStringLiteral("error: ") + text; }
+void ScriptedUi::ShowError(const QString& text)
+{
+    log << QStringLiteral("error: ") + text;
+}
 
-void ScriptedUi::ShowMessage(const QString& text) { log << QStringLiteral("message: ") + text; }
+void ScriptedUi::ShowMessage(const QString& text)
+{
+    log << QStringLiteral("message: ") + text;
+}
 
 QString ScriptedUi::OpenFileName(const QString& t, const QString&, const QString&)
 {
@@ -43,5 +49,11 @@ static QStringList withPrefix(const QStringList& log, const QString& prefix)
     return out;
 }
 
-QStringList ScriptedUi::errors() const { return withPrefix(log, QStringLiteral("error: ")); }
-QStringList ScriptedUi::confirms() const { return withPrefix(log, QStringLiteral("confirm: ")); }
+QStringList ScriptedUi::errors() const
+{
+    return withPrefix(log, QStringLiteral("error: "));
+}
+QStringList ScriptedUi::confirms() const
+{
+    return withPrefix(log, QStringLiteral("confirm: "));
+}

@@ -7,7 +7,8 @@
 // A scripted service for tests: answers come from queues, every call is logged as
 // "confirm: text", "error: text", "message: text", "open: title", "save: title".
 // An unscripted question answers No / cancels, and is logged all the same.
-class ScriptedUi : public UiService {
+class ScriptedUi : public UiService
+{
 public:
     std::deque<bool> confirmAnswers;
     std::deque<QString> fileAnswers;
@@ -19,12 +20,13 @@ public:
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
 
-    QStringList errors() const;   // texts of the error boxes shown
+    QStringList errors() const; // texts of the error boxes shown
     QStringList confirms() const; // texts of the questions asked
 };
 
 // Installs a service for the lifetime of the guard (tests).
-class ScopedUi {
+class ScopedUi
+{
 public:
     explicit ScopedUi(UiService* s) { UiService::install(s); }
     ~ScopedUi() { UiService::install(nullptr); }

@@ -15,13 +15,13 @@ std::vector<TestRegistry::Entry>& TestRegistry::entries()
 // Usage: tests_<folder> [-class Name] [QTest options...]
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     TestSupport::initTestEnvironment();
 
     const char* only = nullptr;
-    std::vector<char*> rest{argv[0]};
+    std::vector<char*> rest { argv[0] };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-class") == 0 && i + 1 < argc)
             only = argv[++i];

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Test classes register themselves so one executable per folder can hold many of them.
-namespace TestRegistry {
+namespace TestRegistry
+{
 struct Entry {
     const char* name;
     std::function<std::unique_ptr<QObject>()> make;
@@ -14,10 +15,10 @@ std::vector<Entry>& entries();
 struct Registrar {
     Registrar(const char* name, std::function<std::unique_ptr<QObject>()> make)
     {
-        entries().push_back({name, std::move(make)});
+        entries().push_back({ name, std::move(make) });
     }
 };
 } // namespace TestRegistry
 
-#define TN_TEST(Class) \
+#define TN_TEST(Class)                                                                                                 \
     static TestRegistry::Registrar tn_registrar_##Class(#Class, [] { return std::unique_ptr<QObject>(new Class); })

@@ -2,7 +2,8 @@
 #include <QImage>
 #include <QString>
 
-namespace TestSupport {
+namespace TestSupport
+{
 // Fixes what tests depend on: screen 96 pixels per inch, C locale.
 void initTestEnvironment();
 // A white ARGB image of the given size.

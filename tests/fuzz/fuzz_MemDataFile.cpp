@@ -1,14 +1,15 @@
 // Loads arbitrary bytes as a label data file. Whatever part of it loads must save and load
 // again to the same bytes.
 #include "base/Exceptions.h"
+#include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
 #include "datafile/MemoryStream.h"
-#include "data/TdxMemData.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 TdxMemData* makeDataSet()
 {
     auto* ds = new TdxMemData;

@@ -1,8 +1,8 @@
 #pragma once
 #include "component/Component.h"
 #include "data/DataSet.h"
-#include "graphics/TColor.h"
 #include "data/TdxMemData.h"
+#include "graphics/TColor.h"
 
 #include <QImage>
 #include <QList>

@@ -4,7 +4,8 @@
 #include <QList>
 
 // Records what the Standard fields hand the text-drawing routine, while it lives.
-class DrawRecorder {
+class DrawRecorder
+{
 public:
     struct Call {
         const TFont* font;

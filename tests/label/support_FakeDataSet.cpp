@@ -3,7 +3,9 @@
 #include "base/Exceptions.h"
 
 FakeDataSet::FakeDataSet(const QStringList& fields, const QList<QStringList>& rows, TComponent* owner)
-    : TDataSet(owner), m_fields(fields), m_rows(rows)
+    : TDataSet(owner)
+    , m_fields(fields)
+    , m_rows(rows)
 {
 }
 
@@ -59,4 +61,7 @@ QString FakeDataSet::FieldText(int index) const
     return m_rows.at(m_recNo - 1).value(index);
 }
 
-void FakeDataSet::unsupported() { throw Exception(QStringLiteral("not supported by the test data set")); }
+void FakeDataSet::unsupported()
+{
+    throw Exception(QStringLiteral("not supported by the test data set"));
+}

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A read-only data set of text values for the label tests.
-class FakeDataSet : public TDataSet {
+class FakeDataSet : public TDataSet
+{
     Q_OBJECT
 public:
     FakeDataSet(const QStringList& fields, const QList<QStringList>& rows, TComponent* owner = nullptr);
@@ -36,12 +37,12 @@ public:
     void Insert() override { unsupported(); }
     void Edit() override { unsupported(); }
     void Post() override { unsupported(); }
-    void Cancel() override {}
+    void Cancel() override { }
     void Delete() override { unsupported(); }
     void SetFieldValue(int, const QVariant&) override { unsupported(); }
 
     void SetFilter(const QString&, const QString&, bool) override { unsupported(); }
-    void ClearFilter() override {}
+    void ClearFilter() override { }
     bool Filtered() const override { return false; }
     QString FilterField() const override { return {}; }
     QString FilterValue() const override { return {}; }

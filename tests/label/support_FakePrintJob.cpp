@@ -1,8 +1,16 @@
 #include "support_FakePrintJob.h"
 
-FakePrintJob::FakePrintJob(const QString& n, QStringList* l) : name(n), log(l), view(this, &dataLink) {}
+FakePrintJob::FakePrintJob(const QString& n, QStringList* l)
+    : name(n)
+    , log(l)
+    , view(this, &dataLink)
+{
+}
 
-FakePrintJob::~FakePrintJob() { SetLabelDesign(nullptr); }
+FakePrintJob::~FakePrintJob()
+{
+    SetLabelDesign(nullptr);
+}
 
 void FakePrintJob::Refresh()
 {

@@ -12,7 +12,8 @@
 
 // A print job as a Standard layout sees it: it logs the layout's calls, holds a view of the
 // layout over its own data link, and lets go of the layout as the real print job does.
-class FakePrintJob : public TComponent, public IBasePrintLabel {
+class FakePrintJob : public TComponent, public IBasePrintLabel
+{
     Q_OBJECT
 public:
     FakePrintJob(const QString& name, QStringList* log = nullptr);

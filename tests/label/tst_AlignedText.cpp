@@ -8,7 +8,8 @@
 
 using namespace TestSupport;
 
-namespace {
+namespace
+{
 const QRgb kWhite = 0xFFFFFF;
 
 // Bounding box of every pixel that is not white.
@@ -26,7 +27,10 @@ struct Sheet {
     QImage image;
     QPainter painter;
     TCanvas canvas;
-    explicit Sheet(int w = 240, int h = 240, int ppi = 96) : image(whiteImage(w, h)), painter(&image), canvas(&painter, ppi)
+    explicit Sheet(int w = 240, int h = 240, int ppi = 96)
+        : image(whiteImage(w, h))
+        , painter(&image)
+        , canvas(&painter, ppi)
     {
     }
     QImage done()
@@ -45,7 +49,8 @@ TFont* testFont(QObject* parent, TColor color = clBlack)
 }
 } // namespace
 
-class AlignedText : public QObject {
+class AlignedText : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void emptyTextPaintsNothing_data()
@@ -58,8 +63,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, outline);
         Sheet s;
-        DrawAlignedText(s.canvas, TRect(10, 10, 200, 60), testFont(this), outline, clRed, false, taVAuto, taHAuto,
-                        ta0, QString(), false);
+        DrawAlignedText(s.canvas, TRect(10, 10, 200, 60), testFont(this), outline, clRed, false, taVAuto, taHAuto, ta0,
+            QString(), false);
         QVERIFY(inkBounds(s.done()).isNull());
     }
 
@@ -83,8 +88,8 @@ private Q_SLOTS:
         s.painter.fillRect(cell.toQRect(), ColorToQColor(clLime));
         TFont* font = testFont(this, clBlue);
         font->SetHeight(-30);
-        DrawAlignedText(s.canvas, cell, font, false, backColor, transparent, taVCenter, taLeft, ta0,
-                        QStringLiteral("HH"), false);
+        DrawAlignedText(
+            s.canvas, cell, font, false, backColor, transparent, taVCenter, taLeft, ta0, QStringLiteral("HH"), false);
         QCOMPARE(s.canvas.BrushStyle, painted ? TCanvas::bsSolid : TCanvas::bsClear);
         const QImage img = s.done();
         QVERIFY(onlyInside(img, cell.toQRect()));
@@ -109,7 +114,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("across");
         const QString stretched = QStringLiteral("IHIHIHIHIHIHIHIHIHIHIHIHIHI");
         const QString compressed = QString(40, QLatin1Char('H'));
-        for (TAngle a : {ta0, ta90, ta180, ta270}) {
+        for (TAngle a : { ta0, ta90, ta180, ta270 }) {
             QTest::addRow("ta%d stretched", int(a) * 90) << a << stretched << 14;
             QTest::addRow("ta%d compressed", int(a) * 90) << a << compressed << 30;
         }
@@ -140,14 +145,14 @@ private Q_SLOTS:
     {
         const TRect cell(20, 30, 220, 60);
         Sheet natural;
-        DrawAlignedText(natural.canvas, cell, testFont(this), false, clNone, true, taTop, taLeft, ta0,
-                        QStringLiteral("HIH"), true);
+        DrawAlignedText(
+            natural.canvas, cell, testFont(this), false, clNone, true, taTop, taLeft, ta0, QStringLiteral("HIH"), true);
         const QRect shortInk = inkBounds(natural.done());
         QVERIFY(shortInk.width() < cell.Width() / 2);
 
         Sheet squeezed;
         DrawAlignedText(squeezed.canvas, cell, testFont(this), false, clNone, true, taTop, taLeft, ta0,
-                        QString(60, QLatin1Char('H')), true);
+            QString(60, QLatin1Char('H')), true);
         const QImage img = squeezed.done();
         QVERIFY(onlyInside(img, cell.toQRect()));
         const QRect ink = inkBounds(img);
@@ -158,7 +163,7 @@ private Q_SLOTS:
     void outlineStaysInside_data()
     {
         QTest::addColumn<TAngle>("angle");
-        for (TAngle a : {ta0, ta90, ta180, ta270})
+        for (TAngle a : { ta0, ta90, ta180, ta270 })
             QTest::addRow("ta%d", int(a) * 90) << a;
     }
     void outlineStaysInside()
@@ -169,8 +174,8 @@ private Q_SLOTS:
         TFont* font = testFont(this, clLime);
         font->SetHeight(-40);
         // Far too long for the cell, and centred so that it spills on both ends.
-        DrawAlignedText(s.canvas, cell, font, true, clNone, true, taVCenter, taHCenter, angle,
-                        QStringLiteral("HHHHHHHHHH"), false);
+        DrawAlignedText(
+            s.canvas, cell, font, true, clNone, true, taVCenter, taHCenter, angle, QStringLiteral("HHHHHHHHHH"), false);
         QCOMPARE(s.canvas.PenColor, clBlack);
         QCOMPARE(s.canvas.BrushColor, TColor(clLime));
         QCOMPARE(s.canvas.BrushStyle, TCanvas::bsSolid);
@@ -191,8 +196,8 @@ private Q_SLOTS:
         Sheet s;
         TFont* font = testFont(this);
         font->SetHeight(-50);
-        DrawAlignedText(s.canvas, cell, font, false, clYellow, false, taBottom, taRight, ta0,
-                        QStringLiteral("HHHHHHHHHH"), false);
+        DrawAlignedText(
+            s.canvas, cell, font, false, clYellow, false, taBottom, taRight, ta0, QStringLiteral("HHHHHHHHHH"), false);
         const QImage img = s.done();
         QVERIFY(onlyInside(img, cell.toQRect()));
         QCOMPARE(inkBounds(img), cell.toQRect());
@@ -208,8 +213,8 @@ private Q_SLOTS:
             TFont* font = testFont(this);
             font->SetPixelsPerInch(ppi);
             font->SetHeight(height);
-            DrawAlignedText(s.canvas, cell, font, false, clNone, true, taTop, taLeft, ta0, QStringLiteral("Hxg"),
-                            false);
+            DrawAlignedText(
+                s.canvas, cell, font, false, clNone, true, taTop, taLeft, ta0, QStringLiteral("Hxg"), false);
             return s.done();
         };
         const QImage screenFont = draw(-11, 96);
@@ -228,7 +233,7 @@ private Q_SLOTS:
         TFont* font = testFont(this, clBlue);
         font->SetStyle(fsBold);
         DrawAlignedText(s.canvas, TRect(0, 0, 200, 40), font, false, clNone, false, taVAuto, taHAuto, ta90,
-                        QStringLiteral("Text"), true);
+            QStringLiteral("Text"), true);
         QCOMPARE(s.canvas.Font().Name(), QStringLiteral("Liberation Serif"));
         QCOMPARE(s.canvas.Font().Height(), -17);
         QCOMPARE(s.canvas.Font().Color(), TColor(clMaroon));
@@ -244,7 +249,7 @@ private Q_SLOTS:
         s.canvas.Font().SetColor(clRed);
         s.canvas.Font().SetHeight(-20);
         DrawAlignedText(s.canvas, TRect(10, 10, 230, 60), nullptr, false, clNone, true, taTop, taLeft, ta0,
-                        QStringLiteral("HHH"), false);
+            QStringLiteral("HHH"), false);
         const QImage img = s.done();
         QVERIFY(countColor(img, qRgb(255, 0, 0)) > 20);
         // Top-left placement: the cap height of a 20 px font starts a few pixels below the top.
@@ -255,13 +260,13 @@ private Q_SLOTS:
 
     void rotated90IsTheTurnedAngle()
     {
-        for (TAngle a : {ta0, ta90, ta180, ta270}) {
+        for (TAngle a : { ta0, ta90, ta180, ta270 }) {
             const TRect cell(20, 20, 200, 200);
             Sheet one, other;
             DrawAlignedTextRotated90(one.canvas, cell, testFont(this), false, clAqua, false, taTop, taRight, a,
-                                     QStringLiteral("Label"), false);
-            DrawAlignedText(other.canvas, cell, testFont(this), false, clAqua, false, taTop, taRight,
-                            RotateAngle90(a), QStringLiteral("Label"), false);
+                QStringLiteral("Label"), false);
+            DrawAlignedText(other.canvas, cell, testFont(this), false, clAqua, false, taTop, taRight, RotateAngle90(a),
+                QStringLiteral("Label"), false);
             QCOMPARE(one.done(), other.done());
         }
     }
@@ -292,8 +297,7 @@ private Q_SLOTS:
         Sheet s;
         TFont* font = testFont(this);
         font->SetHeight(-20);
-        DrawAlignedText(s.canvas, cell, font, false, clNone, true, vAlign, hAlign, angle, QStringLiteral("HHH"),
-                        false);
+        DrawAlignedText(s.canvas, cell, font, false, clNone, true, vAlign, hAlign, angle, QStringLiteral("HHH"), false);
         const QImage img = s.done();
         const QRect ink = inkBounds(img);
         QVERIFY(!ink.isNull());
@@ -302,7 +306,7 @@ private Q_SLOTS:
             QVERIFY2(ink.left() - cell.Left <= 8 && ink.top() - cell.Top <= 8, qPrintable(QDebug::toString(ink)));
         } else {
             QVERIFY2(cell.Right - 1 - ink.right() <= 8 && cell.Bottom - 1 - ink.bottom() <= 8,
-                     qPrintable(QDebug::toString(ink)));
+                qPrintable(QDebug::toString(ink)));
         }
     }
 };

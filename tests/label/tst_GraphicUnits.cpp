@@ -6,7 +6,8 @@
 #include <QMetaEnum>
 #include <QTest>
 
-class GraphicUnits : public QObject {
+class GraphicUnits : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void splitRect_data()
@@ -43,21 +44,21 @@ private Q_SLOTS:
 
     void stripesNeverOverlap()
     {
-        for (int width : {7, 100, 168, 251})
+        for (int width : { 7, 100, 168, 251 })
             for (int count = 1; count <= 9; ++count)
                 for (int i = 0; i + 1 < count; ++i) {
                     const TRect a = SplitRect(TRect(0, 0, width, 1), 0, count, i);
                     const TRect b = SplitRect(TRect(0, 0, width, 1), 0, count, i + 1);
                     QVERIFY2(b.Left - a.Right == 0 || b.Left - a.Right == 1,
-                             qPrintable(QStringLiteral("width %1 count %2 stripe %3").arg(width).arg(count).arg(i)));
+                        qPrintable(QStringLiteral("width %1 count %2 stripe %3").arg(width).arg(count).arg(i)));
                 }
     }
 
     void angleMappings()
     {
-        const TAngle angles[] = {ta0, ta90, ta180, ta270};
-        const TAngle turned180[] = {ta180, ta270, ta0, ta90};
-        const TAngle turned90[] = {ta90, ta180, ta270, ta0};
+        const TAngle angles[] = { ta0, ta90, ta180, ta270 };
+        const TAngle turned180[] = { ta180, ta270, ta0, ta90 };
+        const TAngle turned90[] = { ta90, ta180, ta270, ta0 };
         for (int i = 0; i < 4; ++i) {
             const TAngle a = angles[i];
             QCOMPARE(RotateAngle180(a), turned180[i]);
@@ -78,9 +79,9 @@ private Q_SLOTS:
         QCOMPARE(MirrorVAlignment(taBottom), taTop);
         QCOMPARE(MirrorVAlignment(taVAuto), taVAuto);
         QCOMPARE(MirrorVAlignment(taVCenter), taVCenter);
-        for (THAlignment h : {taHAuto, taLeft, taRight, taHCenter})
+        for (THAlignment h : { taHAuto, taLeft, taRight, taHCenter })
             QCOMPARE(MirrorHAlignment(MirrorHAlignment(h)), h);
-        for (TVAlignment v : {taVAuto, taTop, taBottom, taVCenter})
+        for (TVAlignment v : { taVAuto, taTop, taBottom, taVCenter })
             QCOMPARE(MirrorVAlignment(MirrorVAlignment(v)), v);
     }
 

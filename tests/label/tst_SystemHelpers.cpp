@@ -1,11 +1,11 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "component/Component.h"
-#include "base/Exceptions.h"
-#include "SystemHelpers.h"
 #include "ScriptedUi.h"
+#include "SystemHelpers.h"
+#include "base/Exceptions.h"
 #include "base/Version.h"
+#include "component/Component.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -16,8 +16,8 @@ using namespace TestSupport;
 namespace
 {
 // What a text drawn alone looks like; the caches must never change it.
-QImage drawn(const TFont& font, bool outline, const QString& text, TAngle angle = ta0,
-    TVAlignment vAlign = taTop, THAlignment hAlign = taLeft)
+QImage drawn(const TFont& font, bool outline, const QString& text, TAngle angle = ta0, TVAlignment vAlign = taTop,
+    THAlignment hAlign = taLeft)
 {
     QImage img = whiteImage(220, 220);
     QPainter p(&img);

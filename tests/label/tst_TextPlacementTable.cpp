@@ -6,7 +6,8 @@
 #include <QTest>
 
 // The placement arithmetic of DrawAlignedText, with metrics given instead of measured.
-class TextPlacementTable : public QObject {
+class TextPlacementTable : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void table_data()
@@ -26,10 +27,10 @@ private Q_SLOTS:
         // Each row pairs the n-th vertical with the n-th horizontal alignment, as the table
         // lists them; Y depends only on the one, X only on the other.
         auto add = [](const char* set, const TRect& r, int tw, int th, int a, TAngle angle, int row, int x, int y,
-                      int width, int height) {
-            static const TVAlignment v[] = {taVAuto, taTop, taBottom, taVCenter};
-            static const THAlignment h[] = {taHAuto, taLeft, taRight, taHCenter};
-            static const char* names[] = {"Auto", "Top/Left", "Bottom/Right", "Center"};
+                       int width, int height) {
+            static const TVAlignment v[] = { taVAuto, taTop, taBottom, taVCenter };
+            static const THAlignment h[] = { taHAuto, taLeft, taRight, taHCenter };
+            static const char* names[] = { "Auto", "Top/Left", "Bottom/Right", "Center" };
             QTest::addRow("%s ta%d %s", set, int(angle) * 90, names[row])
                 << r << tw << th << a << angle << v[row] << h[row] << x << y << width << height;
         };
@@ -72,10 +73,10 @@ private Q_SLOTS:
         add("spills", small, 46, 18, 5, ta270, 3, 29, 5, 0, 0);
 
         // The odd pixel of a centred text goes to the left and to the bottom gap.
-        QTest::newRow("odd width") << TRect(0, 0, 11, 11) << 4 << 4 << 2 << ta0 << taTop << taHCenter << 4 << 0
-                                   << 0 << 0;
-        QTest::newRow("odd height") << TRect(0, 0, 11, 11) << 4 << 4 << 2 << ta0 << taVCenter << taLeft << 0 << 3
-                                    << 0 << 0;
+        QTest::newRow("odd width") << TRect(0, 0, 11, 11) << 4 << 4 << 2 << ta0 << taTop << taHCenter << 4 << 0 << 0
+                                   << 0;
+        QTest::newRow("odd height") << TRect(0, 0, 11, 11) << 4 << 4 << 2 << ta0 << taVCenter << taLeft << 0 << 3 << 0
+                                    << 0;
         // Stretch widths with a half go to the even neighbour.
         QTest::newRow("12.5") << TRect(0, 0, 100, 20) << 40 << 20 << 5 << ta0 << taVAuto << taHAuto << 0 << 0 << 12
                               << 0;

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // A small in-memory data set for the print tests: one text field "Name", records "R1".."Rn".
-class TestDataSet : public TDataSet {
+class TestDataSet : public TDataSet
+{
     Q_OBJECT
 public:
     explicit TestDataSet(int records = 0, TComponent* owner = nullptr);
@@ -30,15 +31,15 @@ public:
     QVariant FieldValue(int index) const override;
     QString FieldText(int index) const override { return FieldValue(index).toString(); }
     bool FieldIsNull(int) const override { return false; }
-    void Append() override {}
-    void Insert() override {}
-    void Edit() override {}
-    void Post() override {}
-    void Cancel() override {}
-    void Delete() override {}
-    void SetFieldValue(int, const QVariant&) override {}
-    void SetFilter(const QString&, const QString&, bool) override {}
-    void ClearFilter() override {}
+    void Append() override { }
+    void Insert() override { }
+    void Edit() override { }
+    void Post() override { }
+    void Cancel() override { }
+    void Delete() override { }
+    void SetFieldValue(int, const QVariant&) override { }
+    void SetFilter(const QString&, const QString&, bool) override { }
+    void ClearFilter() override { }
     bool Filtered() const override { return false; }
     QString FilterField() const override { return {}; }
     QString FilterValue() const override { return {}; }

@@ -2,7 +2,11 @@
 
 #include "base/Exceptions.h"
 
-TestDataSet::TestDataSet(int records, TComponent* owner) : TDataSet(owner) { SetRecords(records); }
+TestDataSet::TestDataSet(int records, TComponent* owner)
+    : TDataSet(owner)
+{
+    SetRecords(records);
+}
 
 void TestDataSet::SetRecords(int count)
 {
@@ -55,7 +59,10 @@ int TestDataSet::MoveBy(int distance)
     return moved;
 }
 
-void TestDataSet::SetRecNo(int recNo) { m_cur = qBound(0, recNo - 1, qMax(0, int(m_rows.size()) - 1)); }
+void TestDataSet::SetRecNo(int recNo)
+{
+    m_cur = qBound(0, recNo - 1, qMax(0, int(m_rows.size()) - 1));
+}
 
 int TestDataSet::FindField(const QString& name) const
 {

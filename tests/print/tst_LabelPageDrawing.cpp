@@ -12,7 +12,8 @@
 #include <QSet>
 #include <QTest>
 
-namespace {
+namespace
+{
 // A sheet at 300 pixels per inch unless told: 70 x 36 mm labels, 2.5 mm between columns, the
 // grid at (10, 5) mm in a page area with 10 mm margins.
 struct Sheet {
@@ -48,7 +49,7 @@ struct Sheet {
         job.SetLabelDesign(&design);
         job.SetMaxFields(5);
         const auto handler = [this](TBaseLabelPrint*, TPControlList*, TCanvas&, TDrawArea, TDrawTarget, int page,
-                                    int row, int col, int index, bool& printDefault) {
+                                 int row, int col, int index, bool& printDefault) {
             cells << QStringLiteral("%1/%2,%3#%4=%5").arg(page).arg(row).arg(col).arg(index).arg(data.RecNo());
             printDefault = false;
         };
@@ -81,8 +82,8 @@ QString pdfText(const QString& file, int page)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file,
-             QStringLiteral("-")});
+        { QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), file, QStringLiteral("-") });
     if (!p.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -91,7 +92,7 @@ QString pdfText(const QString& file, int page)
 QString pdfInfo(const QString& file, const QString& key)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
+    p.start(QStringLiteral("pdfinfo"), { file });
     p.waitForFinished(30000);
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString& line : lines)
@@ -113,7 +114,8 @@ constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kPreviewGrey = 0xE0DDD8; // $D8DDE0 as RGB
 } // namespace
 
-class LabelPageDrawing : public QObject {
+class LabelPageDrawing : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void cellRecords_data()
@@ -125,24 +127,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("copies");
         QTest::addColumn<int>("start");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("2 copies from 2 on 3x1")
-            << 3 << 1 << int(poLeft2Right) << 2 << 2 << 2
-            << QStringList{"1/2,1#2=1", "1/3,1#3=1", "2/1,1#1=2", "2/2,1#2=2"};
-        QTest::newRow("column by column on 2x3")
-            << 2 << 3 << int(poTop2Bottom) << 4 << 1 << 1
-            << QStringList{"1/1,1#1=1", "1/2,1#2=2", "1/1,2#3=3", "1/2,2#4=4"};
+        QTest::newRow("2 copies from 2 on 3x1") << 3 << 1 << int(poLeft2Right) << 2 << 2 << 2
+                                                << QStringList { "1/2,1#2=1", "1/3,1#3=1", "2/1,1#1=2", "2/2,1#2=2" };
+        QTest::newRow("column by column on 2x3") << 2 << 3 << int(poTop2Bottom) << 4 << 1 << 1
+                                                 << QStringList { "1/1,1#1=1", "1/2,1#2=2", "1/1,2#3=3", "1/2,2#4=4" };
         QTest::newRow("column by column, 2 copies from 2 on 2x2")
             << 2 << 2 << int(poTop2Bottom) << 3 << 2 << 2
-            << QStringList{"1/2,1#2=1", "1/1,2#3=1", "1/2,2#4=2", "2/1,1#1=2", "2/2,1#2=3", "2/1,2#3=3"};
+            << QStringList { "1/2,1#2=1", "1/1,2#3=1", "1/2,2#4=2", "2/1,1#1=2", "2/2,1#2=3", "2/1,2#3=3" };
         QTest::newRow("row by row on 2x3 from 3")
-            << 2 << 3 << int(poLeft2Right) << 3 << 1 << 3
-            << QStringList{"1/1,3#3=1", "1/2,1#4=2", "1/2,2#5=3"};
+            << 2 << 3 << int(poLeft2Right) << 3 << 1 << 3 << QStringList { "1/1,3#3=1", "1/2,1#4=2", "1/2,2#5=3" };
         QTest::newRow("start on page 2 keeps its cells empty")
-            << 2 << 2 << int(poLeft2Right) << 3 << 1 << 6
-            << QStringList{"2/1,2#2=1", "2/2,1#3=2", "2/2,2#4=3"};
+            << 2 << 2 << int(poLeft2Right) << 3 << 1 << 6 << QStringList { "2/1,2#2=1", "2/2,1#3=2", "2/2,2#4=3" };
         QTest::newRow("3 records x 2 from 4 on 6x3")
             << 6 << 3 << int(poLeft2Right) << 3 << 2 << 4
-            << QStringList{"1/2,1#4=1", "1/2,2#5=1", "1/2,3#6=2", "1/3,1#7=2", "1/3,2#8=3", "1/3,3#9=3"};
+            << QStringList { "1/2,1#4=1", "1/2,2#5=1", "1/2,3#6=2", "1/3,1#7=2", "1/3,2#8=3", "1/3,3#9=3" };
     }
     void cellRecords()
     {
@@ -252,8 +250,8 @@ private Q_SLOTS:
         // pixels of that rectangle, nothing outside it.
         const QRect cell = s.paperRect(1, 1);
         QCOMPARE(cell, QRect(236, 177, 828, 425));
-        for (const QPoint& p : {cell.topLeft(), cell.topRight(), cell.bottomLeft(), cell.bottomRight(),
-                                QPoint(cell.center().x(), cell.top()), QPoint(cell.left(), cell.top() + 20)})
+        for (const QPoint& p : { cell.topLeft(), cell.topRight(), cell.bottomLeft(), cell.bottomRight(),
+                 QPoint(cell.center().x(), cell.top()), QPoint(cell.left(), cell.top() + 20) })
             QCOMPARE(img.pixel(p) & 0xFFFFFF, kBlack);
         QVERIFY(img.pixel(cell.left() - 1, cell.top() + 50) != qRgb(0, 0, 0));
         QVERIFY(img.pixel(cell.right() + 1, cell.top() + 50) != qRgb(0, 0, 0));
@@ -292,7 +290,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 18; ++i)
             first.insert(i);
         QCOMPARE(recordsIn(pdfText(file, 1)), first);
-        QCOMPARE(recordsIn(pdfText(file, 2)), (QSet<int>{19, 20}));
+        QCOMPARE(recordsIn(pdfText(file, 2)), (QSet<int> { 19, 20 }));
     }
 
     void defaultLabelTexts_data()
@@ -301,9 +299,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("closed data set") << int(poPrintData) << false << "C" << "Dataset not Active";
-        QTest::newRow("layout") << int(poPrintLayout) << true << "C" << "60.0 x 36.0";
-        QTest::newRow("layout, German") << int(poPrintLayout) << true << "de_DE" << "60,0 x 36,0";
+        QTest::newRow("closed data set") << int(poPrintData) << false << "C"
+                                         << "Dataset not Active";
+        QTest::newRow("layout") << int(poPrintLayout) << true << "C"
+                                << "60.0 x 36.0";
+        QTest::newRow("layout, German") << int(poPrintLayout) << true << "de_DE"
+                                        << "60,0 x 36,0";
     }
     void defaultLabelTexts()
     {

@@ -2,14 +2,15 @@
 
 #include "TestDataSet.h"
 
-#include "component/ComponentStream.h"
 #include "TBaseLabelPrint.h"
+#include "component/ComponentStream.h"
 #include "standard/TLabelDesign.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 struct Fixture {
     TBaseLabelPrint job;
     TestDataSet data;
@@ -30,7 +31,8 @@ struct Fixture {
 };
 } // namespace
 
-class LabelPrintJob : public QObject {
+class LabelPrintJob : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void pagination_data()
@@ -53,8 +55,8 @@ private Q_SLOTS:
         QTest::newRow("closed data set") << 6 << 3 << 10 << 1 << 2 << "closed" << qint64(19) << 1 << 2;
         QTest::newRow("empty data set") << 6 << 3 << 0 << 1 << 1 << "empty" << qint64(18) << 1 << 1;
         QTest::newRow("no rows: one page") << 0 << 3 << 10 << 1 << 1 << "data" << qint64(10) << 1 << 1;
-        QTest::newRow("past 2^31 labels") << 10 << 10 << 40000 << 60000 << 1 << "data" << qint64(2400000000)
-                                           << 24000000 << 1;
+        QTest::newRow("past 2^31 labels")
+            << 10 << 10 << 40000 << 60000 << 1 << "data" << qint64(2400000000) << 24000000 << 1;
     }
     void pagination()
     {
@@ -95,8 +97,8 @@ private Q_SLOTS:
         QTest::newRow("StartLabelIdx 7") << QByteArray("StartLabelIdx") << QVariant(7) << 1 << QVariant(7);
         QTest::newRow("MaxFields same") << QByteArray("MaxFields") << QVariant(0) << 0 << QVariant(0);
         QTest::newRow("MaxFields -1") << QByteArray("MaxFields") << QVariant(-1) << 1 << QVariant(-1);
-        QTest::newRow("PrintOption same") << QByteArray("PrintOption") << QVariant::fromValue(poPrintData) << 0
-                                          << QVariant::fromValue(poPrintData);
+        QTest::newRow("PrintOption same")
+            << QByteArray("PrintOption") << QVariant::fromValue(poPrintData) << 0 << QVariant::fromValue(poPrintData);
         QTest::newRow("PrintOption layout") << QByteArray("PrintOption") << QVariant::fromValue(poPrintLayout) << 1
                                             << QVariant::fromValue(poPrintLayout);
         QTest::newRow("PrintOrientation same") << QByteArray("PrintOrientation") << QVariant::fromValue(poLeft2Right)

@@ -5,7 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 // A job at a fixed resolution whose label is 70 x 36 mm with 2.5 mm between columns and the
 // grid at (10, 5) mm in the page area.
 std::unique_ptr<TBaseLabelPrint> sheetJob(int ppi = 300)
@@ -26,7 +27,8 @@ std::unique_ptr<TBaseLabelPrint> sheetJob(int ppi = 300)
 }
 } // namespace
 
-class LabelSheetGeometry : public QObject {
+class LabelSheetGeometry : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void newJob()
@@ -84,12 +86,12 @@ private Q_SLOTS:
         QSignalSpy refreshed(job.get(), &TCustomPrintJob::Refreshed);
         border->setBorder(side, value);
         QCOMPARE(refreshed.count(), 1);
-        const double sides[4] = {border->Left(), border->Top(), border->Right(), border->Bottom()};
+        const double sides[4] = { border->Left(), border->Top(), border->Right(), border->Bottom() };
         if (side >= 0 && side < 4)
             QCOMPARE(sides[side], stored);
         if (pageBorder) {
             const QMarginsF m = job->PageMargins();
-            const double margins[4] = {m.left(), m.top(), m.right(), m.bottom()};
+            const double margins[4] = { m.left(), m.top(), m.right(), m.bottom() };
             for (int i = 0; i < 4; ++i)
                 QCOMPARE(margins[i], sides[i]);
         }
@@ -212,9 +214,9 @@ private Q_SLOTS:
         job->Label()->SetMiddle(8);
         QCOMPARE(job->GetMiddleRect(r), TRect(118, 224, 946, 319));
         TPLabelBorder* b = job->Label()->Border();
-        b->SetLeft(2);   // 23.6 -> 24
-        b->SetTop(1);    // 11.8 -> 12
-        b->SetRight(3);  // 35.4 -> 35
+        b->SetLeft(2); // 23.6 -> 24
+        b->SetTop(1); // 11.8 -> 12
+        b->SetRight(3); // 35.4 -> 35
         b->SetBottom(4); // 47.2 -> 47
         QCOMPARE(job->GetLabelInnerRect(r), TRect(142, 71, 911, 437));
         QCOMPARE(job->GetMiddleRect(r), TRect(142, 224, 911, 319));
@@ -264,11 +266,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QList<double>>("sides"); // left, top, right, bottom
         QTest::addColumn<int>("styles");
-        QTest::newRow("l2r none") << int(poLeft2Right) << QList<double>{0, 3, 0, 3} << 0;
-        QTest::newRow("l2r left") << int(poLeft2Right) << QList<double>{1, 0, 0, 0} << int(fsLeftSign);
-        QTest::newRow("l2r right") << int(poLeft2Right) << QList<double>{0, 0, 1, 0} << int(fsRightSign);
-        QTest::newRow("t2b bottom 3") << int(poTop2Bottom) << QList<double>{0, 0, 0, 3} << int(fsLeftSign);
-        QTest::newRow("t2b top") << int(poTop2Bottom) << QList<double>{2, 1, 2, 0} << int(fsRightSign);
+        QTest::newRow("l2r none") << int(poLeft2Right) << QList<double> { 0, 3, 0, 3 } << 0;
+        QTest::newRow("l2r left") << int(poLeft2Right) << QList<double> { 1, 0, 0, 0 } << int(fsLeftSign);
+        QTest::newRow("l2r right") << int(poLeft2Right) << QList<double> { 0, 0, 1, 0 } << int(fsRightSign);
+        QTest::newRow("t2b bottom 3") << int(poTop2Bottom) << QList<double> { 0, 0, 0, 3 } << int(fsLeftSign);
+        QTest::newRow("t2b top") << int(poTop2Bottom) << QList<double> { 2, 1, 2, 0 } << int(fsRightSign);
     }
     void styles()
     {

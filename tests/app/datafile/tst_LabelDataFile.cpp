@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 
 #include "base/Exceptions.h"
+#include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
 #include "datafile/MemoryStream.h"
-#include "data/TdxMemData.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -16,8 +16,12 @@
 #include <memory>
 #include <sys/resource.h>
 
-namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+namespace
+{
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 const char* const kIdxMap = "56 65 72 8F C2 F5 28 5C 8F FE 3F 01 00 00 00 04 00 00 00 03 00 0A 00"
                             " 69 64 78 4C 61 79 6F 75 74 00";
@@ -29,7 +33,10 @@ const char* const kTwoFieldsRecords = "01 06 00 00 00 4D FC 6C 6C 65 72 01 2A 00
                                       " 00 00 00 00 00 00"
                                       " 01 00 00 00 00 01 FF FF FF FF";
 
-QByteArray twoFieldsFile() { return hex(kTwoFieldsHead) + hex(kTwoFieldsRecords); }
+QByteArray twoFieldsFile()
+{
+    return hex(kTwoFieldsHead) + hex(kTwoFieldsRecords);
+}
 
 // Name (string 10), Wide (wide string 10), Count (integer).
 std::unique_ptr<TdxMemData> labelRecords()
@@ -96,7 +103,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 } // namespace
 
-class LabelDataFile : public QObject {
+class LabelDataFile : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void emptyIdxMapIsThe33ByteStream()
@@ -106,7 +114,7 @@ private Q_SLOTS:
         idxMap.Open();
         QCOMPARE(saved(idxMap).toHex(' ').toUpper(), hex(kIdxMap).toHex(' ').toUpper());
         QCOMPARE(hex(kIdxMap).size(), 33);
-        appendRow(idxMap, {7});
+        appendRow(idxMap, { 7 });
         QCOMPARE(load(idxMap, hex(kIdxMap)), QString());
         QVERIFY(idxMap.Active());
         QCOMPARE(idxMap.RecordCount(), 0);
@@ -118,9 +126,9 @@ private Q_SLOTS:
         ds.AddField(QStringLiteral("Name"), ftString, 10);
         ds.AddField(QStringLiteral("Count"), ftInteger);
         ds.Open();
-        appendRow(ds, {QString::fromUtf8("Müller"), 42});
-        appendRow(ds, {QVariant(), QVariant()});
-        appendRow(ds, {QString(""), -1});
+        appendRow(ds, { QString::fromUtf8("Müller"), 42 });
+        appendRow(ds, { QVariant(), QVariant() });
+        appendRow(ds, { QString(""), -1 });
         QCOMPARE(saved(ds).toHex(' ').toUpper(), twoFieldsFile().toHex(' ').toUpper());
 
         TdxMemData back;
@@ -128,7 +136,7 @@ private Q_SLOTS:
         back.AddField(QStringLiteral("Count"), ftInteger);
         back.Open();
         QCOMPARE(load(back, twoFieldsFile()), QString());
-        QCOMPARE(rows(back), (QStringList{QString::fromUtf8("Müller|42"), "<null>|<null>", "|-1"}));
+        QCOMPARE(rows(back), (QStringList { QString::fromUtf8("Müller|42"), "<null>|<null>", "|-1" }));
         QVERIFY(!back.StoredIsNull(2, 1)); // empty, not null
         QCOMPARE(back.StoredValue(2, 0).toInt(), 3);
     }
@@ -149,29 +157,20 @@ private Q_SLOTS:
         ds.AddField(QStringLiteral("M"), ftMemo);
         ds.AddField(QStringLiteral("Calc"), ftInteger, 0, fkCalculated);
         ds.Open();
-        const QVariantList values{-2,
-                                  65535,
-                                  true,
-                                  0.5,
-                                  QDate(1899, 12, 30),
-                                  QTime(0, 0, 1, 500),
-                                  QDateTime(QDate(1, 1, 1), QTime(0, 0, 2)),
-                                  qlonglong(1) << 40,
-                                  QString::fromUtf8("Ā€"),
-                                  QByteArray("\x00\x01", 2),
-                                  QString(""),
-                                  99};
+        const QVariantList values { -2, 65535, true, 0.5, QDate(1899, 12, 30), QTime(0, 0, 1, 500),
+            QDateTime(QDate(1, 1, 1), QTime(0, 0, 2)), qlonglong(1) << 40, QString::fromUtf8("Ā€"),
+            QByteArray("\x00\x01", 2), QString(""), 99 };
         appendRow(ds, values);
         appendRow(ds, {});
-        const QByteArray expected = hex(
-            "56 65 72 8F C2 F5 28 5C 8F FE 3F 0B 00 00 00 02 00 00 00 02 00 06 00 53 6D 61 6C 6C 00 02 00 00"
-            "00 04 00 02 00 57 00 02 00 00 00 05 00 02 00 42 00 08 00 00 00 06 00 02 00 46 00 04 00 00 00 09"
-            "00 02 00 44 00 04 00 00 00 0A 00 02 00 54 00 08 00 00 00 0B 00 03 00 44 54 00 08 00 00 00 15 00"
-            "02 00 4C 00 03 00 00 00 14 00 03 00 57 53 00 00 00 00 00 0D 00 03 00 42 6C 00 00 00 00 00 0E 00"
-            "02 00 4D 00 01 FE FF 01 FF FF 01 01 00 01 00 00 00 00 00 00 E0 3F 01 5A 95 0A 00 01 DC 05 00 00"
-            "01 00 00 00 40 8F 99 94 41 01 00 00 00 00 00 01 00 00 01 02 00 00 00 00 01 AC 20 02 00 00 00 00"
-            "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-            "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        const QByteArray expected
+            = hex("56 65 72 8F C2 F5 28 5C 8F FE 3F 0B 00 00 00 02 00 00 00 02 00 06 00 53 6D 61 6C 6C 00 02 00 00"
+                  "00 04 00 02 00 57 00 02 00 00 00 05 00 02 00 42 00 08 00 00 00 06 00 02 00 46 00 04 00 00 00 09"
+                  "00 02 00 44 00 04 00 00 00 0A 00 02 00 54 00 08 00 00 00 0B 00 03 00 44 54 00 08 00 00 00 15 00"
+                  "02 00 4C 00 03 00 00 00 14 00 03 00 57 53 00 00 00 00 00 0D 00 03 00 42 6C 00 00 00 00 00 0E 00"
+                  "02 00 4D 00 01 FE FF 01 FF FF 01 01 00 01 00 00 00 00 00 00 E0 3F 01 5A 95 0A 00 01 DC 05 00 00"
+                  "01 00 00 00 40 8F 99 94 41 01 00 00 00 00 00 01 00 00 01 02 00 00 00 00 01 AC 20 02 00 00 00 00"
+                  "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                  "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
         QCOMPARE(saved(ds).toHex(' ').toUpper(), expected.toHex(' ').toUpper());
 
         QCOMPARE(load(ds, expected), QString());
@@ -194,18 +193,19 @@ private Q_SLOTS:
                                           " 43 6F 75 6E 74 00"
                                           " 04 00 00 00 41 62 63 00 07 00 00 00"
                                           " 00 00 00 00 FF FF FF FF")
-                                   << QStringList{"Abc|<null>|7", "<null>|<null>|-1"};
+                                   << QStringList { "Abc|<null>|7", "<null>|<null>|-1" };
         // 1.0: fixed values with flag bytes; a wide string has one byte more before its
         // characters; "Gone" (a wide string the dataset lacks) is passed over whole.
-        const QByteArray v10body = hex("04 00 00 00"
-                                       " 0B 00 00 00 01 00 05 00 4E 61 6D 65 00  05 00 00 00 14 00 05 00 57 69 64 65 00"
-                                       " 05 00 00 00 14 00 05 00 47 6F 6E 65 00  04 00 00 00 03 00 06 00 43 6F 75 6E 74 00"
-                                       " 03 00 00 00 48 69 00"
-                                       " 04 00 00 00 00 D6 00 6C 00 AC 20 00 00"
-                                       " 03 00 00 00 00 61 00 62 00 00 00"
-                                       " 01 05 00 00 00"
-                                       " 01 00 00 00 00  00 00 00 00  01 00 00 00  00 00 00 00 00");
-        const QStringList v10rows{QString::fromUtf8("Hi|Öl€|5"), "<null>|<null>|<null>"};
+        const QByteArray v10body
+            = hex("04 00 00 00"
+                  " 0B 00 00 00 01 00 05 00 4E 61 6D 65 00  05 00 00 00 14 00 05 00 57 69 64 65 00"
+                  " 05 00 00 00 14 00 05 00 47 6F 6E 65 00  04 00 00 00 03 00 06 00 43 6F 75 6E 74 00"
+                  " 03 00 00 00 48 69 00"
+                  " 04 00 00 00 00 D6 00 6C 00 AC 20 00 00"
+                  " 03 00 00 00 00 61 00 62 00 00 00"
+                  " 01 05 00 00 00"
+                  " 01 00 00 00 00  00 00 00 00  01 00 00 00  00 00 00 00 00");
+        const QStringList v10rows { QString::fromUtf8("Hi|Öl€|5"), "<null>|<null>|<null>" };
         QTest::newRow("1.0") << hex("56 65 72 00 00 00 00 00 00 F0 3F") + v10body << v10rows;
         QTest::newRow("0.5 reads as 1.0") << hex("56 65 72 00 00 00 00 00 00 E0 3F") + v10body << v10rows;
         QTest::newRow("NaN reads as 1.0") << hex("56 65 72 00 00 00 00 00 00 F8 7F") + v10body << v10rows;
@@ -217,11 +217,11 @@ private Q_SLOTS:
                                         " 00 01 08 00 00 00"
                                         " 01 00 00 00 00 00 00 00 00 00");
         QTest::newRow("1.85") << hex("56 65 72 9A 99 99 99 99 99 FD 3F") + v185body
-                              << QStringList{"Abcd|<null>|7", "<null>|<null>|8", "|<null>|<null>"};
+                              << QStringList { "Abcd|<null>|7", "<null>|<null>|8", "|<null>|<null>" };
         QTest::newRow("1.905") << hex("56 65 72 7B 14 AE 47 E1 7A FE 3F") + v185body
-                               << QStringList{"Abcde|<null>|7", "<null>|<null>|8", "|<null>|<null>"};
+                               << QStringList { "Abcde|<null>|7", "<null>|<null>|8", "|<null>|<null>" };
         QTest::newRow("1.91") << hex(kHeader191) + v185body
-                              << QStringList{"Abcde|<null>|7", "<null>|<null>|8", "|<null>|<null>"};
+                              << QStringList { "Abcde|<null>|7", "<null>|<null>|8", "|<null>|<null>" };
     }
     void olderVersionsAreRead()
     {
@@ -249,24 +249,26 @@ private Q_SLOTS:
                   " 00  00  00 00 00 00  00 00 00 00 00  00  00 00 00 00 00");
         auto ds = labelRecords();
         QCOMPARE(load(*ds, file), QString());
-        QCOMPARE(rows(*ds), (QStringList{"Abc|<null>|5", "<null>|<null>|<null>"}));
+        QCOMPARE(rows(*ds), (QStringList { "Abc|<null>|5", "<null>|<null>|<null>" }));
 
         // A file none of whose fields the dataset has still gives its records, all null.
         TdxMemData other;
         other.AddField(QStringLiteral("Unrelated"), ftInteger);
         other.Open();
         QCOMPARE(load(other, file), QString());
-        QCOMPARE(rows(other), (QStringList{"<null>", "<null>"}));
+        QCOMPARE(rows(other), (QStringList { "<null>", "<null>" }));
     }
 
     void stringLengthsAndSizes()
     {
         // A string field stored with a huge size (a valid file may declare one) and a short value.
         auto ds = labelRecords();
-        QCOMPARE(load(*ds, hex(kHeader191) + hex("01 00 00 00 FF FF FF 7F 01 00 05 00 4E 61 6D 65 00"
-                                                 " 01 03 00 00 00 61 62 63")),
-                 QString());
-        QCOMPARE(rows(*ds), QStringList{"abc|<null>|<null>"});
+        QCOMPARE(load(*ds,
+                     hex(kHeader191)
+                         + hex("01 00 00 00 FF FF FF 7F 01 00 05 00 4E 61 6D 65 00"
+                               " 01 03 00 00 00 61 62 63")),
+            QString());
+        QCOMPARE(rows(*ds), QStringList { "abc|<null>|<null>" });
 
         // A 255-character field with a short value; a longer value is cut to the dataset's size;
         // a zero character ends a value; the next value is read right after a cut.
@@ -275,13 +277,15 @@ private Q_SLOTS:
         wide.AddField(QStringLiteral("Short"), ftString, 4);
         wide.AddField(QStringLiteral("Count"), ftInteger);
         wide.Open();
-        QCOMPARE(load(wide, hex(kHeader191) + hex("03 00 00 00 FF 00 00 00 01 00 05 00 4C 6F 6E 67 00"
-                                                  " FF 00 00 00 01 00 06 00 53 68 6F 72 74 00"
-                                                  " 04 00 00 00 03 00 06 00 43 6F 75 6E 74 00"
-                                                  " 01 01 00 00 00 78  01 06 00 00 00 61 62 63 64 65 66  01 02 00 00 00"
-                                                  " 01 04 00 00 00 61 00 62 63  01 01 00 00 00 79  01 03 00 00 00")),
-                 QString());
-        QCOMPARE(rows(wide), (QStringList{"x|abcd|2", "a|y|3"}));
+        QCOMPARE(load(wide,
+                     hex(kHeader191)
+                         + hex("03 00 00 00 FF 00 00 00 01 00 05 00 4C 6F 6E 67 00"
+                               " FF 00 00 00 01 00 06 00 53 68 6F 72 74 00"
+                               " 04 00 00 00 03 00 06 00 43 6F 75 6E 74 00"
+                               " 01 01 00 00 00 78  01 06 00 00 00 61 62 63 64 65 66  01 02 00 00 00"
+                               " 01 04 00 00 00 61 00 62 63  01 01 00 00 00 79  01 03 00 00 00")),
+            QString());
+        QCOMPARE(rows(wide), (QStringList { "x|abcd|2", "a|y|3" }));
     }
 
     void damagedFilesEndWithAnError_data()
@@ -296,16 +300,18 @@ private Q_SLOTS:
         QTest::newRow("cut in a descriptor") << hex(kIdxMap).left(20) << 0;
         QTest::newRow("cut in a name") << hex(kIdxMap).left(28) << 0;
         QTest::newRow("cut mid-record") << two.left(two.size() - 2) << 2;
-        QTest::newRow("cut after a flag byte") << twoHead + hex("01 06 00 00 00 4D FC 6C 6C 65 72 01 2A 00 00 00 01") << 1;
+        QTest::newRow("cut after a flag byte")
+            << twoHead + hex("01 06 00 00 00 4D FC 6C 6C 65 72 01 2A 00 00 00 01") << 1;
         QTest::newRow("negative string count") << twoHead + hex("01 01 00 00 00 41 01 01 00 00 00 01 FF FF FF FF") << 1;
         QTest::newRow("huge string count") << twoHead + hex("01 F0 FF FF 7F 41 01 01 00 00 00") << 0;
         QTest::newRow("negative descriptor count") << hex(kHeader191) + hex("FF FF FF FF 00 00") << 0;
         QTest::newRow("more descriptors than bytes") << hex(kHeader191) + hex("E8 03 00 00 04 00 00 00 03 00") << 0;
         QTest::newRow("descriptor count zero with bytes after") << hex(kHeader191) + hex("00 00 00 00 01") << 0;
-        QTest::newRow("negative stored size") << hex(kHeader191) + hex("01 00 00 00 FF FF FF FF 03 00 02 00 41 00 01") << 0;
-        QTest::newRow("name length 256")
-            << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 00 01") + QByteArray(256, 'a') + hex("01 01 00 00 00")
-            << 0;
+        QTest::newRow("negative stored size")
+            << hex(kHeader191) + hex("01 00 00 00 FF FF FF FF 03 00 02 00 41 00 01") << 0;
+        QTest::newRow("name length 256") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 00 01")
+                + QByteArray(256, 'a')
+                + hex("01 01 00 00 00") << 0;
         QTest::newRow("negative name length") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF FF 01") << 0;
         QTest::newRow("huge fixed stored size with a short value")
             << hex(kHeader191) + hex("01 00 00 00 FF FF FF 7F 03 00 06 00 43 6F 75 6E 74 00 01 2A 00 00 00") << 0;
@@ -317,21 +323,19 @@ private Q_SLOTS:
             << hex(kHeader191) + hex("01 00 00 00 00 00 00 00 0D 00 02 00 42 00 10 00 00 00 AA") << 0;
         QTest::newRow("skipped fixed value cut")
             << hex(kHeader191) + hex("01 00 00 00 08 00 00 00 06 00 02 00 42 00 01 00 00 00") << 0;
-        QTest::newRow("old wide string cut")
-            << hex("56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 57 69 64 65 00"
-                   " 03 00 00 00 00 61 00 62 00 00")
-            << 0;
-        QTest::newRow("old skipped wide string cut")
-            << hex("56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 47 6F 6E 65 00"
-                   " 03 00 00 00 00 61 00 62 00 00")
-            << 0;
+        QTest::newRow("old wide string cut") << hex(
+            "56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 57 69 64 65 00"
+            " 03 00 00 00 00 61 00 62 00 00") << 0;
+        QTest::newRow("old skipped wide string cut") << hex(
+            "56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 47 6F 6E 65 00"
+            " 03 00 00 00 00 61 00 62 00 00") << 0;
     }
     void damagedFilesEndWithAnError()
     {
         QFETCH(QByteArray, file);
         QFETCH(int, records);
         auto ds = labelRecords();
-        appendRow(*ds, {QStringLiteral("old")});
+        appendRow(*ds, { QStringLiteral("old") });
         QCOMPARE(load(*ds, file), QStringLiteral("The data is incorrect"));
         QVERIFY(ds->Active());
         QVERIFY(!ds->ControlsDisabled());
@@ -347,16 +351,16 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << 0;
         QTest::newRow("idxMap") << hex(kIdxMap) << 0;
         QTest::newRow("no fields, no records") << hex(kHeader191) + hex("00 00 00 00") << 0;
-        QTest::newRow("name of 254 characters")
-            << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF 00") + QByteArray(254, 'a') + hex("00 01 01 00 00 00")
-            << 1;
+        QTest::newRow("name of 254 characters") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF 00")
+                + QByteArray(254, 'a')
+                + hex("00 01 01 00 00 00") << 1;
     }
     void validEdgeFilesLoadEmpty()
     {
         QFETCH(QByteArray, file);
         QFETCH(int, records);
         auto ds = labelRecords();
-        appendRow(*ds, {QStringLiteral("old")});
+        appendRow(*ds, { QStringLiteral("old") });
         QCOMPARE(load(*ds, file), QString());
         QVERIFY(ds->Active());
         QCOMPARE(ds->StoredRecordCount(), records);
@@ -365,7 +369,7 @@ private Q_SLOTS:
     void loadReplacesRecordsThroughCloseAndOpen()
     {
         auto ds = labelRecords();
-        appendRow(*ds, {QStringLiteral("old")});
+        appendRow(*ds, { QStringLiteral("old") });
         QStringList events;
         ds->BeforeClose = [&] { events << QStringLiteral("BeforeClose %1").arg(ds->RecordCount()); };
         ds->BeforeOpen = [&] { events << QStringLiteral("BeforeOpen"); };
@@ -375,8 +379,9 @@ private Q_SLOTS:
         buffer.open(QIODevice::ReadOnly);
         buffer.seek(4);
         LoadFromStream(*ds, buffer);
-        QCOMPARE(events, (QStringList{"BeforeClose 1", "BeforeOpen"}));
-        QCOMPARE(rows(*ds), (QStringList{QString::fromUtf8("Müller|<null>|42"), "<null>|<null>|<null>", "|<null>|-1"}));
+        QCOMPARE(events, (QStringList { "BeforeClose 1", "BeforeOpen" }));
+        QCOMPARE(
+            rows(*ds), (QStringList { QString::fromUtf8("Müller|<null>|42"), "<null>|<null>|<null>", "|<null>|-1" }));
         QCOMPARE(ds->RecNo(), 1);
         QVERIFY(!ds->ControlsDisabled());
         QCOMPARE(buffer.pos(), buffer.size());
@@ -399,9 +404,9 @@ private Q_SLOTS:
         SaveToBinaryFile(ds, path); // closed: nothing happens
         QVERIFY(!QFile::exists(path));
         ds.Open();
-        appendRow(ds, {QString::fromUtf8("Müller"), 42});
-        appendRow(ds, {QVariant(), QVariant()});
-        appendRow(ds, {QString(""), -1});
+        appendRow(ds, { QString::fromUtf8("Müller"), 42 });
+        appendRow(ds, { QVariant(), QVariant() });
+        appendRow(ds, { QString(""), -1 });
         SaveToBinaryFile(ds, path);
         QCOMPARE(readFile(path), twoFieldsFile());
 
@@ -414,7 +419,7 @@ private Q_SLOTS:
         writeFile(path, hex(kTwoFieldsHead) + hex("01 01 00 00 00 41 01 07 00 00 00"));
         LoadFromBinaryFile(ds, path);
         QCOMPARE(closes, 1);
-        QCOMPARE(rows(ds), QStringList{"A|7"});
+        QCOMPARE(rows(ds), QStringList { "A|7" });
     }
 
     void failedSaveKeepsTheOldFile()
@@ -424,7 +429,7 @@ private Q_SLOTS:
         ds.AddField(QStringLiteral("Name"), ftString, 40);
         ds.Open();
         for (int i = 0; i < 100; ++i)
-            appendRow(ds, {QStringLiteral("record %1").arg(i)});
+            appendRow(ds, { QStringLiteral("record %1").arg(i) });
 
         // A folder that is a regular file.
         writeFile(dir + QStringLiteral("/plain"), "x");
@@ -455,7 +460,7 @@ private Q_SLOTS:
         std::signal(SIGXFSZ, oldHandler);
         QVERIFY2(message.startsWith(QStringLiteral("Cannot write file")), qPrintable(message));
         QCOMPARE(readFile(path), old);
-        QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{"labels.tvd2", "plain"}));
+        QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList { "labels.tvd2", "plain" }));
     }
 
     void writerRefusesNamesItCannotReadBack_data()
@@ -475,7 +480,7 @@ private Q_SLOTS:
         ds.AddField(QStringLiteral("First"), ftInteger);
         ds.AddField(name, ftString, 5);
         ds.Open();
-        appendRow(ds, {1, QStringLiteral("v")});
+        appendRow(ds, { 1, QStringLiteral("v") });
         MemoryStream out;
         QBuffer device;
         device.open(QIODevice::WriteOnly);
@@ -488,7 +493,7 @@ private Q_SLOTS:
         }
         SaveToStream(ds, device);
         QCOMPARE(load(ds, device.data()), QString());
-        QCOMPARE(rows(ds), QStringList{"1|v"});
+        QCOMPARE(rows(ds), QStringList { "1|v" });
     }
 };
 TN_TEST(LabelDataFile);

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "support_DesignFixtures.h"
 
-#include "design/DesignHelpers.h"
 #include "base/Exceptions.h"
+#include "design/DesignHelpers.h"
 #include "design/TDesignPanel.h"
 #include "design/TDesignShape.h"
 #include "design/TDesignSpace.h"

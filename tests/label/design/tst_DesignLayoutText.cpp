@@ -2,15 +2,15 @@
 #include "TestSupport.h"
 #include "support_DesignFixtures.h"
 
-#include "component/ComponentStream.h"
+#include "ScriptedUi.h"
 #include "base/Exceptions.h"
+#include "component/ComponentStream.h"
 #include "design/TDesignColorText.h"
 #include "design/TDesignImage.h"
 #include "design/TDesignPanel.h"
 #include "design/TDesignShape.h"
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
-#include "ScriptedUi.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 #include "TestSupport.h"
 #include "support_DesignFixtures.h"
 
+#include "ScriptedUi.h"
 #include "base/Exceptions.h"
 #include "design/TDesignPanel.h"
 #include "design/TDesignShape.h"
 #include "design/TDesignSpace.h"
-#include "ScriptedUi.h"
 
 #include <QPainter>
 #include <QSignalSpy>

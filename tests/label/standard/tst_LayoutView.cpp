@@ -10,9 +10,10 @@
 
 #include <QTest>
 
-class LayoutView : public QObject {
+class LayoutView : public QObject
+{
     Q_OBJECT
-    QImage m_image{TestSupport::whiteImage(100, 100)};
+    QImage m_image { TestSupport::whiteImage(100, 100) };
 
     QStringList drawnTexts(TPControlList& view)
     {
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(view.IndexOfControl(design.Middle()), -1);
         view.AddControl(design.Field3());
         QCOMPARE(view.FieldCount(), 5);
-        QCOMPARE(drawnTexts(view), QStringList({"Field1", "Field2", "Field3", "Field4", "Field5", "Field1", "F1"}));
+        QCOMPARE(drawnTexts(view), QStringList({ "Field1", "Field2", "Field3", "Field4", "Field5", "Field1", "F1" }));
         design.Field2()->SetStyles(fsView);
         QCOMPARE(view.GetItem(1)->GetStyles(), TPControlStyles(fsView));
         QCOMPARE(drawnTexts(view).size(), 6);
@@ -131,10 +132,10 @@ private Q_SLOTS:
     // One layout, two print jobs over different records: each draws its own.
     void eachJobDrawsItsOwnRecord()
     {
-        FakeDataSet first({"RecId", "a", "b", "c", "d", "e"},
-                          {{"1", "a1", "b1", "c1", "d1", "e1"}, {"2", "a2", "b2", "c2", "d2", "e2"}});
-        FakeDataSet second({"RecId", "p", "q", "r", "s", "t"},
-                           {{"1", "p1", "q1", "r1", "s1", "t1"}, {"2", "p2", "q2", "r2", "s2", "t2"}});
+        FakeDataSet first({ "RecId", "a", "b", "c", "d", "e" },
+            { { "1", "a1", "b1", "c1", "d1", "e1" }, { "2", "a2", "b2", "c2", "d2", "e2" } });
+        FakeDataSet second({ "RecId", "p", "q", "r", "s", "t" },
+            { { "1", "p1", "q1", "r1", "s1", "t1" }, { "2", "p2", "q2", "r2", "s2", "t2" } });
         TDataSource firstSource, secondSource;
         firstSource.SetDataSet(&first);
         secondSource.SetDataSet(&second);
@@ -150,11 +151,12 @@ private Q_SLOTS:
         two.SetLabelDesign(&design);
         none.SetLabelDesign(&design);
 
-        const QStringList fromOne = {"a1", "b1", "c1", "d1", "e1", "a1", "A1"};
-        const QStringList fromTwo = {"p2", "q2", "r2", "s2", "t2", "p2", "P2"};
+        const QStringList fromOne = { "a1", "b1", "c1", "d1", "e1", "a1", "A1" };
+        const QStringList fromTwo = { "p2", "q2", "r2", "s2", "t2", "p2", "P2" };
         QCOMPARE(drawnTexts(one.view), fromOne);
         QCOMPARE(drawnTexts(two.view), fromTwo);
-        QCOMPARE(drawnTexts(none.view), QStringList({"Field1", "Field2", "Field3", "Field4", "Field5", "Field1", "F1"}));
+        QCOMPARE(
+            drawnTexts(none.view), QStringList({ "Field1", "Field2", "Field3", "Field4", "Field5", "Field1", "F1" }));
         QCOMPARE(drawnTexts(one.view), fromOne);
         QCOMPARE(two.view.GetItem(2)->GetText(), QStringLiteral("r2"));
         first.SetRecNo(2);

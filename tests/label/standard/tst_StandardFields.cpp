@@ -9,7 +9,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 // Counts how often a field tells its layout.
 struct CountingLayout : ILabelDesign {
     int refreshes = 0;
@@ -35,9 +36,10 @@ void drawOp(TPControl& field, Op op, TCanvas& canvas, const TRect& rect, bool ro
 } // namespace
 Q_DECLARE_METATYPE(Op)
 
-class StandardFields : public QObject {
+class StandardFields : public QObject
+{
     Q_OBJECT
-    QImage m_image{TestSupport::whiteImage(200, 100)};
+    QImage m_image { TestSupport::whiteImage(200, 100) };
 
 private Q_SLOTS:
     void defaults()
@@ -45,7 +47,7 @@ private Q_SLOTS:
         CountingLayout layout;
         TPControl field(&layout, 3);
         TPSignature sign(&layout, 1);
-        for (TPControl* f : {&field, static_cast<TPControl*>(&sign)}) {
+        for (TPControl* f : { &field, static_cast<TPControl*>(&sign) }) {
             QCOMPARE(f->Backcolor().value, clNone.value);
             QCOMPARE(f->HAlignment(), taHAuto);
             QCOMPARE(f->VAlignment(), taVAuto);
@@ -67,15 +69,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("signature");
-        QTest::newRow("no data source") << "none" << 1 << "Field1" << "F1";
-        QTest::newRow("source without data set") << "empty source" << 5 << "Field5" << "F5";
-        QTest::newRow("closed data set") << "closed" << 2 << "Field2" << "F2";
-        QTest::newRow("data source gone") << "deleted" << 3 << "Field3" << "F3";
-        QTest::newRow("open, record 2") << "open" << 1 << "stuttgart" << "ST";
-        QTest::newRow("open, column 0") << "open" << 0 << "2" << "2";
+        QTest::newRow("no data source") << "none" << 1 << "Field1"
+                                        << "F1";
+        QTest::newRow("source without data set") << "empty source" << 5 << "Field5"
+                                                 << "F5";
+        QTest::newRow("closed data set") << "closed" << 2 << "Field2"
+                                         << "F2";
+        QTest::newRow("data source gone") << "deleted" << 3 << "Field3"
+                                          << "F3";
+        QTest::newRow("open, record 2") << "open" << 1 << "stuttgart"
+                                        << "ST";
+        QTest::newRow("open, column 0") << "open" << 0 << "2"
+                                        << "2";
         QTest::newRow("open, umlaut first") << "open" << 2 << QString::fromUtf8("äb-c") << QString::fromUtf8("äB");
-        QTest::newRow("open, one character") << "open" << 3 << "x" << "X";
-        QTest::newRow("open, empty value") << "open" << 4 << "" << "";
+        QTest::newRow("open, one character") << "open" << 3 << "x"
+                                             << "X";
+        QTest::newRow("open, empty value") << "open" << 4 << ""
+                                           << "";
         QTest::newRow("open, capitals and digits") << "open" << 5 << QString::fromUtf8("1zÄ") << "1Z";
     }
     void text()
@@ -84,9 +94,9 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, field);
         QFETCH(QString, signature);
-        FakeDataSet data({"RecId", "City", "Code", "Short", "Empty", "Mixed"},
-                         {{"1", "berlin", "ab", "y", "", "?"},
-                          {"2", "stuttgart", QString::fromUtf8("äb-c"), "x", "", QString::fromUtf8("1zÄ")}});
+        FakeDataSet data({ "RecId", "City", "Code", "Short", "Empty", "Mixed" },
+            { { "1", "berlin", "ab", "y", "", "?" },
+                { "2", "stuttgart", QString::fromUtf8("äb-c"), "x", "", QString::fromUtf8("1zÄ") } });
         auto* source = new TDataSource;
         if (setup != "empty source")
             source->SetDataSet(&data);
@@ -115,7 +125,7 @@ private Q_SLOTS:
     // A column beyond the data set's fields is the caller's error; nothing is drawn.
     void columnBeyondFields()
     {
-        FakeDataSet data({"RecId", "A"}, {{"1", "a"}});
+        FakeDataSet data({ "RecId", "A" }, { { "1", "a" } });
         TDataSource source;
         source.SetDataSet(&data);
         data.Open();
@@ -142,19 +152,31 @@ private Q_SLOTS:
         QTest::addColumn<TAngle>("drawnAngle");
         QTest::addColumn<THAlignment>("drawnH");
         QTest::addColumn<TVAlignment>("drawnV");
-        QTest::newRow("Draw, left to right") << Op::Draw << false << ta0 << taLeft << taTop << true << ta0 << taLeft << taTop;
-        QTest::newRow("Draw, left to right, ta270") << Op::Draw << false << ta270 << taHCenter << taBottom << true << ta270 << taHCenter << taBottom;
-        QTest::newRow("Draw, top to bottom") << Op::Draw << true << ta0 << taLeft << taTop << false << ta90 << taLeft << taTop;
-        QTest::newRow("Draw, top to bottom, ta270") << Op::Draw << true << ta270 << taRight << taVCenter << false << ta0 << taRight << taVCenter;
-        QTest::newRow("DrawReverse, left to right") << Op::DrawReverse << false << ta0 << taLeft << taTop << false << ta180 << taRight << taBottom;
-        QTest::newRow("DrawReverse, left to right, ta90") << Op::DrawReverse << false << ta90 << taRight << taBottom << false << ta270 << taLeft << taTop;
-        QTest::newRow("DrawReverse, auto stays") << Op::DrawReverse << false << ta180 << taHAuto << taVAuto << false << ta0 << taHAuto << taVAuto;
-        QTest::newRow("DrawReverse, centre stays") << Op::DrawReverse << false << ta270 << taHCenter << taVCenter << false << ta90 << taHCenter << taVCenter;
-        QTest::newRow("DrawReverse, top to bottom") << Op::DrawReverse << true << ta0 << taLeft << taTop << false << ta270 << taRight << taBottom;
-        QTest::newRow("DrawReverse, top to bottom, ta90") << Op::DrawReverse << true << ta90 << taHAuto << taBottom << false << ta0 << taHAuto << taTop;
+        QTest::newRow("Draw, left to right")
+            << Op::Draw << false << ta0 << taLeft << taTop << true << ta0 << taLeft << taTop;
+        QTest::newRow("Draw, left to right, ta270")
+            << Op::Draw << false << ta270 << taHCenter << taBottom << true << ta270 << taHCenter << taBottom;
+        QTest::newRow("Draw, top to bottom")
+            << Op::Draw << true << ta0 << taLeft << taTop << false << ta90 << taLeft << taTop;
+        QTest::newRow("Draw, top to bottom, ta270")
+            << Op::Draw << true << ta270 << taRight << taVCenter << false << ta0 << taRight << taVCenter;
+        QTest::newRow("DrawReverse, left to right")
+            << Op::DrawReverse << false << ta0 << taLeft << taTop << false << ta180 << taRight << taBottom;
+        QTest::newRow("DrawReverse, left to right, ta90")
+            << Op::DrawReverse << false << ta90 << taRight << taBottom << false << ta270 << taLeft << taTop;
+        QTest::newRow("DrawReverse, auto stays")
+            << Op::DrawReverse << false << ta180 << taHAuto << taVAuto << false << ta0 << taHAuto << taVAuto;
+        QTest::newRow("DrawReverse, centre stays")
+            << Op::DrawReverse << false << ta270 << taHCenter << taVCenter << false << ta90 << taHCenter << taVCenter;
+        QTest::newRow("DrawReverse, top to bottom")
+            << Op::DrawReverse << true << ta0 << taLeft << taTop << false << ta270 << taRight << taBottom;
+        QTest::newRow("DrawReverse, top to bottom, ta90")
+            << Op::DrawReverse << true << ta90 << taHAuto << taBottom << false << ta0 << taHAuto << taTop;
         // DrawWith takes the given look (red, taBottom, taLeft, ta90), not the field's.
-        QTest::newRow("DrawWith, left to right") << Op::DrawWith << false << ta180 << taRight << taTop << false << ta90 << taLeft << taBottom;
-        QTest::newRow("DrawWith, top to bottom") << Op::DrawWith << true << ta180 << taRight << taTop << false << ta180 << taLeft << taBottom;
+        QTest::newRow("DrawWith, left to right")
+            << Op::DrawWith << false << ta180 << taRight << taTop << false << ta90 << taLeft << taBottom;
+        QTest::newRow("DrawWith, top to bottom")
+            << Op::DrawWith << true << ta180 << taRight << taTop << false << ta180 << taLeft << taBottom;
     }
     void drawArguments()
     {
@@ -214,8 +236,8 @@ private Q_SLOTS:
         QPainter painter(&m_image);
         TCanvas canvas(&painter, 96);
         TFont font;
-        for (Op op : {Op::Draw, Op::DrawReverse, Op::DrawWith})
-            for (bool rotated : {false, true})
+        for (Op op : { Op::Draw, Op::DrawReverse, Op::DrawWith })
+            for (bool rotated : { false, true })
                 drawOp(field, op, canvas, TRect(0, 0, 40, 40), rotated, &font);
         QCOMPARE(rec.calls.size(), drawn ? 6 : 0);
         if (drawn) {
@@ -260,7 +282,7 @@ private Q_SLOTS:
 
     void emptyValueDrawsNothing()
     {
-        FakeDataSet data({"RecId", "A"}, {{"1", ""}});
+        FakeDataSet data({ "RecId", "A" }, { { "1", "" } });
         TDataSource source;
         source.SetDataSet(&data);
         data.Open();

@@ -8,7 +8,8 @@
 #include <QTest>
 #include <algorithm>
 
-namespace {
+namespace
+{
 // The application's layout at start, as its module describes it.
 const char* const kLayoutAtStart = R"(object LabelDesign: TLabelDesign
   MaxFields = 5
@@ -121,7 +122,8 @@ void changeEverything(TLabelDesign& d)
 }
 } // namespace
 
-class StandardLayout : public QObject {
+class StandardLayout : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void newLayout()
@@ -130,10 +132,10 @@ private Q_SLOTS:
         QCOMPARE(design.FieldsCount(), 5);
         QCOMPARE(design.MaxFields(), 5);
         QCOMPARE(design.Styles(), TPDesignerStyles(fsMiddle) | fsLeftSign | fsRightSign);
-        const QList<TPControl*> fields = {design.Field1(), design.Field2(), design.Field3(), design.Field4(),
-                                          design.Field5(), design.Middle(), design.Signature()};
-        const QList<int> columns = {1, 2, 3, 4, 5, 1, 1};
-        const QStringList texts = {"Field1", "Field2", "Field3", "Field4", "Field5", "Field1", "F1"};
+        const QList<TPControl*> fields = { design.Field1(), design.Field2(), design.Field3(), design.Field4(),
+            design.Field5(), design.Middle(), design.Signature() };
+        const QList<int> columns = { 1, 2, 3, 4, 5, 1, 1 };
+        const QStringList texts = { "Field1", "Field2", "Field3", "Field4", "Field5", "Field1", "F1" };
         for (int i = 0; i < fields.size(); ++i) {
             QCOMPARE(fields[i]->Column(), columns[i]);
             QCOMPARE(fields[i]->GetText(), texts[i]);
@@ -161,8 +163,8 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(int, column);
         TLabelDesign design;
-        const QList<TPControl*> byColumn = {nullptr, design.Field1(), design.Field2(), design.Field3(),
-                                            design.Field4(), design.Field5()};
+        const QList<TPControl*> byColumn
+            = { nullptr, design.Field1(), design.Field2(), design.Field3(), design.Field4(), design.Field5() };
         QCOMPARE(design.GetField(index), byColumn[column]);
     }
 
@@ -192,7 +194,7 @@ private Q_SLOTS:
         design.AddLabelPrint(&b);
         design.AddLabelPrint(&a);
         design.Field2()->SetAngle(ta270);
-        QCOMPARE(log, QStringList({"B.Check", "B.Refresh", "A.Check", "A.Refresh"}));
+        QCOMPARE(log, QStringList({ "B.Check", "B.Refresh", "A.Check", "A.Refresh" }));
         log.clear();
         design.Signature()->Font()->SetStyle(fsBold);
         QCOMPARE(log.size(), 4);
@@ -227,7 +229,7 @@ private Q_SLOTS:
         // b unregisters itself when destroyed
         b->SetLabelDesign(&design);
         design.Middle()->SetHAlignment(taRight);
-        QCOMPARE(log, QStringList({"A.Check", "A.Refresh", "C.Check"}));
+        QCOMPARE(log, QStringList({ "A.Check", "A.Refresh", "C.Check" }));
         QCOMPARE(design.PrintJobs().Count(), 2); // A and the late D
     }
 
@@ -304,11 +306,11 @@ private Q_SLOTS:
         changeEverything(*design);
         QStringList lines = QString::fromLatin1(kLayoutAtStart).split(QLatin1Char('\n'));
         lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const QString& l) {
-                                       return l.startsWith(QLatin1String("  Middle."))
-                                           || l.startsWith(QLatin1String("  Signature."));
-                                   }),
-                    lines.end());
+                        [](const QString& l) {
+                            return l.startsWith(QLatin1String("  Middle."))
+                                || l.startsWith(QLatin1String("  Signature."));
+                        }),
+            lines.end());
         QVERIFY(!design->LoadFromString(lines.join(QLatin1Char('\n'))).stopped);
         QCOMPARE(design->Field3()->Backcolor().value, clNone.value);
         QCOMPARE(design->Middle()->Angle(), ta270);

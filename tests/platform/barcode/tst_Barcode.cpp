@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "base/Exceptions.h"
 #include "barcode/TAsBarcode.h"
+#include "base/Exceptions.h"
 
 #include <QDir>
 #include <QMetaEnum>

@@ -11,7 +11,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 QString writeFile(const QByteArray& bytes)
 {
     const QString path = TestSupport::tempDir() + QStringLiteral("/test.ini");
@@ -29,7 +30,8 @@ QByteArray readFile(const QString& path)
 
 // While it lives, this process cannot write a file beyond `bytes` (the write fails with EFBIG):
 // a write failure in the middle of a save, even for root.
-class FileSizeLimit {
+class FileSizeLimit
+{
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
@@ -46,7 +48,7 @@ public:
     }
 
 private:
-    rlimit m_old{};
+    rlimit m_old {};
     void (*m_oldHandler)(int) = nullptr;
 };
 
@@ -65,7 +67,8 @@ const QByteArray kSample = "; settings\r\n"
                            "Late=1\r\n";
 } // namespace
 
-class IniFileEditor : public QObject {
+class IniFileEditor : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void reading_data()
@@ -74,14 +77,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("value");
-        QTest::newRow("trimmed, quotes removed, any case") << "GENERAL" << "name" << true << "Label Printer";
-        QTest::newRow("single quotes") << "General" << "Quote" << true << "x";
-        QTest::newRow("comment is no key") << "General" << ";OffsetX" << false << "";
-        QTest::newRow("junk line is no key") << "General" << "junk line" << false << "";
-        QTest::newRow("section with blanks") << "label printer 1" << "OffsetY" << true << "5";
-        QTest::newRow("first key of a name wins") << "Label Printer 1" << "OFFSETX" << true << "2";
-        QTest::newRow("later section of the same name is not read") << "General" << "Late" << false << "";
-        QTest::newRow("missing section") << "Other" << "Name" << false << "";
+        QTest::newRow("trimmed, quotes removed, any case") << "GENERAL"
+                                                           << "name" << true << "Label Printer";
+        QTest::newRow("single quotes") << "General"
+                                       << "Quote" << true << "x";
+        QTest::newRow("comment is no key") << "General"
+                                           << ";OffsetX" << false << "";
+        QTest::newRow("junk line is no key") << "General"
+                                             << "junk line" << false << "";
+        QTest::newRow("section with blanks") << "label printer 1"
+                                             << "OffsetY" << true << "5";
+        QTest::newRow("first key of a name wins") << "Label Printer 1"
+                                                  << "OFFSETX" << true << "2";
+        QTest::newRow("later section of the same name is not read") << "General"
+                                                                    << "Late" << false << "";
+        QTest::newRow("missing section") << "Other"
+                                         << "Name" << false << "";
     }
     void reading()
     {
@@ -91,7 +102,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         const IniFile ini(writeFile(kSample));
         QCOMPARE(ini.valueExists(section, key), exists);
-        QCOMPARE(ini.readString(section, key, QStringLiteral("<default>")), exists ? value : QStringLiteral("<default>"));
+        QCOMPARE(
+            ini.readString(section, key, QStringLiteral("<default>")), exists ? value : QStringLiteral("<default>"));
         QVERIFY(ini.sectionExists(QStringLiteral("LABEL PRINTER 1")));
         QVERIFY(!ini.sectionExists(QStringLiteral("Label Printer")));
     }
@@ -134,19 +146,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("replace in place, blanks around '=' kept")
-            << QByteArray("; c\r\n[P]\r\n  OffsetX =  12  \r\nOther=a\r\n\r\n[Q]\r\nOffsetX=1\r\n") << "p" << "offsetx"
+            << QByteArray("; c\r\n[P]\r\n  OffsetX =  12  \r\nOther=a\r\n\r\n[Q]\r\nOffsetX=1\r\n") << "p"
+            << "offsetx"
             << "-3" << QByteArray("; c\r\n[P]\r\n  OffsetX =  -3\r\nOther=a\r\n\r\n[Q]\r\nOffsetX=1\r\n");
         QTest::newRow("add after the section's last key, before the blank line")
-            << QByteArray("[P]\nA=1\n; note\n\n[Q]\nB=2\n") << "P" << "C" << "3"
-            << QByteArray("[P]\nA=1\nC=3\n; note\n\n[Q]\nB=2\n");
-        QTest::newRow("add into an empty section")
-            << QByteArray("[P]\r\n[Q]\r\n") << "P" << "A" << "1" << QByteArray("[P]\r\nA=1\r\n[Q]\r\n");
+            << QByteArray("[P]\nA=1\n; note\n\n[Q]\nB=2\n") << "P"
+            << "C"
+            << "3" << QByteArray("[P]\nA=1\nC=3\n; note\n\n[Q]\nB=2\n");
+        QTest::newRow("add into an empty section") << QByteArray("[P]\r\n[Q]\r\n") << "P"
+                                                   << "A"
+                                                   << "1" << QByteArray("[P]\r\nA=1\r\n[Q]\r\n");
         QTest::newRow("add a section to a file without final line break")
-            << QByteArray("[P]\r\nA=1") << "New" << "X" << "5" << QByteArray("[P]\r\nA=1\r\n[New]\r\nX=5\r\n");
-        QTest::newRow("first of two sections of a name")
-            << QByteArray("[P]\nA=1\n[p]\nA=2\n") << "P" << "A" << "9" << QByteArray("[P]\nA=9\n[p]\nA=2\n");
-        QTest::newRow("same value leaves the line alone")
-            << QByteArray("[P]\nA = 1 ; why\n") << "P" << "A" << "1 ; why" << QByteArray("[P]\nA = 1 ; why\n");
+            << QByteArray("[P]\r\nA=1") << "New"
+            << "X"
+            << "5" << QByteArray("[P]\r\nA=1\r\n[New]\r\nX=5\r\n");
+        QTest::newRow("first of two sections of a name") << QByteArray("[P]\nA=1\n[p]\nA=2\n") << "P"
+                                                         << "A"
+                                                         << "9" << QByteArray("[P]\nA=9\n[p]\nA=2\n");
+        QTest::newRow("same value leaves the line alone") << QByteArray("[P]\nA = 1 ; why\n") << "P"
+                                                          << "A"
+                                                          << "1 ; why" << QByteArray("[P]\nA = 1 ; why\n");
         QTest::newRow("UTF-8 with byte-order mark")
             << QByteArray("\xEF\xBB\xBF[Drucker \xC3\xA4]\nA=1\n") << QString::fromUtf8("drucker \xC3\x84") << "A"
             << QString::fromUtf8("\xC3\xB6") << QByteArray("\xEF\xBB\xBF[Drucker \xC3\xA4]\nA=\xC3\xB6\n");
@@ -184,13 +203,17 @@ private Q_SLOTS:
     // A Windows-1252 file reads as such and is written back as UTF-8 with the same text.
     void windows1252File()
     {
-        const QString path = writeFile("[M\xFCller]\r\nName=Stra\xDF" "e \x80\r\n");
+        const QString path = writeFile("[M\xFCller]\r\nName=Stra\xDF"
+                                       "e \x80\r\n");
         IniFile ini(path);
         QCOMPARE(ini.readString(QString::fromUtf8("M\xC3\xBCLLER"), QStringLiteral("name")),
-                 QString::fromUtf8("Stra\xC3\x9F" "e \xE2\x82\xAC"));
+            QString::fromUtf8("Stra\xC3\x9F"
+                              "e \xE2\x82\xAC"));
         ini.writeString(QString::fromUtf8("M\xC3\xBCller"), QStringLiteral("Ort"), QString::fromUtf8("K\xC3\xB6ln"));
         ini.save();
-        QCOMPARE(readFile(path), QByteArray("[M\xC3\xBCller]\r\nName=Stra\xC3\x9F" "e \xE2\x82\xAC\r\nOrt=K\xC3\xB6ln\r\n"));
+        QCOMPARE(readFile(path),
+            QByteArray("[M\xC3\xBCller]\r\nName=Stra\xC3\x9F"
+                       "e \xE2\x82\xAC\r\nOrt=K\xC3\xB6ln\r\n"));
     }
 
     void refusesWhatTheFileCannotHold_data()
@@ -198,13 +221,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("']' in section") << "Printer [1]" << "A" << "1";
-        QTest::newRow("line break in section") << "Printer\n1" << "A" << "1";
-        QTest::newRow("empty section") << "" << "A" << "1";
-        QTest::newRow("'=' in key") << "P" << "A=B" << "1";
-        QTest::newRow("comment key") << "P" << ";A" << "1";
-        QTest::newRow("blank around key") << "P" << " A" << "1";
-        QTest::newRow("line break in value") << "P" << "A" << "1\r\n[X]";
+        QTest::newRow("']' in section") << "Printer [1]"
+                                        << "A"
+                                        << "1";
+        QTest::newRow("line break in section") << "Printer\n1"
+                                               << "A"
+                                               << "1";
+        QTest::newRow("empty section") << ""
+                                       << "A"
+                                       << "1";
+        QTest::newRow("'=' in key") << "P"
+                                    << "A=B"
+                                    << "1";
+        QTest::newRow("comment key") << "P"
+                                     << ";A"
+                                     << "1";
+        QTest::newRow("blank around key") << "P"
+                                          << " A"
+                                          << "1";
+        QTest::newRow("line break in value") << "P"
+                                             << "A"
+                                             << "1\r\n[X]";
     }
     void refusesWhatTheFileCannotHold()
     {
@@ -246,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(existing), old);
         QVERIFY(big.isModified());
         big.save();
-        QCOMPARE(IniFile(existing).readString(QStringLiteral("p"), QStringLiteral("a")), QString(300, QLatin1Char('y')));
+        QCOMPARE(
+            IniFile(existing).readString(QStringLiteral("p"), QStringLiteral("a")), QString(300, QLatin1Char('y')));
     }
 
     void unreadableFileIsNotOverwritten()

@@ -1,15 +1,16 @@
 #include "TestRegistry.h"
 
-#include "component/Component.h"
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
+#include "base/Win1252.h"
+#include "component/Component.h"
 #include "graphics/TColor.h"
 #include "graphics/TFont.h"
-#include "base/Win1252.h"
 
 #include <QTest>
 
-class PlatformBasics : public QObject {
+class PlatformBasics : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void rounding_data()
@@ -36,9 +37,9 @@ private Q_SLOTS:
     {
         QCOMPARE(Div(-7, 2), -3);
         QCOMPARE(Div(7, 2), 3);
-        QCOMPARE(MulDiv(8, 96, 72), 11);   // 10.67
+        QCOMPARE(MulDiv(8, 96, 72), 11); // 10.67
         QCOMPARE(MulDiv(-11, 72, 96), -8); // -8.25
-        QCOMPARE(MulDiv(3, 1, 2), 2);      // halves away from zero
+        QCOMPARE(MulDiv(3, 1, 2), 2); // halves away from zero
         QCOMPARE(MulDiv(-3, 1, 2), -2);
         QCOMPARE(RoundTo2(10.046875), 10.05);
         // The nearest double to the decimal value, so layouts store "29.9", not 29.900000000000002.

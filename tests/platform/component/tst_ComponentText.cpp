@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 
+#include "base/Exceptions.h"
 #include "component/Component.h"
 #include "component/ComponentStream.h"
-#include "base/Exceptions.h"
 #include "graphics/TColor.h"
 #include "graphics/TFont.h"
 

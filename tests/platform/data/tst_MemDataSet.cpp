@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 
-#include "base/Exceptions.h"
-#include "widgets/MemDataModel.h"
-#include "data/TdxMemData.h"
 #include "ScriptedUi.h"
+#include "base/Exceptions.h"
+#include "data/TdxMemData.h"
+#include "widgets/MemDataModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDate>
@@ -13,7 +13,8 @@
 #include <QtEndian>
 #include <memory>
 
-namespace {
+namespace
+{
 // Name (string 10), Count (integer), Wide (wide string 10), Note (memo).
 std::unique_ptr<TdxMemData> people()
 {
@@ -51,7 +52,8 @@ QList<int> recIds(TdxMemData& ds)
 }
 } // namespace
 
-class MemDataSet : public QObject {
+class MemDataSet : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void fieldsAreOrderedAndFoundWithoutCase()
@@ -101,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(events.count(QStringLiteral("AfterPost")), 3);
         QCOMPARE(events.at(0), QStringLiteral("Change 1 %1").arg(int(TDataSetState::dsInsert)));
         QCOMPARE(fieldSpy.count(), 6);
-        QCOMPARE(recIds(*ds), (QList<int>{1, 2, 3}));
+        QCOMPARE(recIds(*ds), (QList<int> { 1, 2, 3 }));
         QCOMPARE(ds->RecNo(), 3);
 
         // Insert goes before the current record.
@@ -110,8 +112,8 @@ private Q_SLOTS:
         QVERIFY(ds->FieldIsNull(0));
         ds->SetFieldValue(1, QStringLiteral("Bea"));
         ds->Post();
-        QCOMPARE(names(*ds), (QStringList{"Anna", "Bea", "Bert", "Cora"}));
-        QCOMPARE(recIds(*ds), (QList<int>{1, 4, 2, 3}));
+        QCOMPARE(names(*ds), (QStringList { "Anna", "Bea", "Bert", "Cora" }));
+        QCOMPARE(recIds(*ds), (QList<int> { 1, 4, 2, 3 }));
 
         // Edit, cancel: nothing changes; edit, post: the value is stored.
         ds->SetRecNo(3);
@@ -127,11 +129,11 @@ private Q_SLOTS:
 
         events.clear();
         ds->Delete();
-        QCOMPARE(events, (QStringList{"BeforeDelete", "AfterDelete"}));
-        QCOMPARE(names(*ds), (QStringList{"Anna", "Bea", "Cora"}));
+        QCOMPARE(events, (QStringList { "BeforeDelete", "AfterDelete" }));
+        QCOMPARE(names(*ds), (QStringList { "Anna", "Bea", "Cora" }));
         // A record number is never given twice.
         appendRow(*ds, QStringLiteral("Dora"));
-        QCOMPARE(recIds(*ds), (QList<int>{1, 4, 3, 5}));
+        QCOMPARE(recIds(*ds), (QList<int> { 1, 4, 3, 5 }));
 
         // A veto in BeforePost keeps the record in insert state.
         ds->BeforePost = [] { throw Exception(QStringLiteral("no")); };
@@ -188,9 +190,8 @@ private Q_SLOTS:
         QTest::newRow("string ends at zero")
             << int(ftString) << 10 << QVariant(QString("ab") + QChar(0) + "c") << QVariant("ab") << "ab";
         QTest::newRow("string from number") << int(ftString) << 10 << QVariant(42) << QVariant("42") << "42";
-        QTest::newRow("wide holds any character")
-            << int(ftWideString) << 5 << QVariant(QString::fromUtf8("Ā漢€")) << QVariant(QString::fromUtf8("Ā漢€"))
-            << QString::fromUtf8("Ā漢€");
+        QTest::newRow("wide holds any character") << int(ftWideString) << 5 << QVariant(QString::fromUtf8("Ā漢€"))
+                                                  << QVariant(QString::fromUtf8("Ā漢€")) << QString::fromUtf8("Ā漢€");
         QTest::newRow("smallint from text") << int(ftSmallint) << 0 << QVariant(" -123 ") << QVariant(-123) << "-123";
         QTest::newRow("word top") << int(ftWord) << 0 << QVariant(65535) << QVariant(65535) << "65535";
         QTest::newRow("integer from whole double") << int(ftInteger) << 0 << QVariant(7.0) << QVariant(7) << "7";
@@ -262,7 +263,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QString>("message");
         QTest::newRow("outside Windows-1252") << int(ftString) << QVariant(QString::fromUtf8("Ać")) << "U+0107";
-        QTest::newRow("memo outside Windows-1252") << int(ftMemo) << QVariant(QString::fromUtf8("漢")) << "Windows-1252";
+        QTest::newRow("memo outside Windows-1252")
+            << int(ftMemo) << QVariant(QString::fromUtf8("漢")) << "Windows-1252";
         QTest::newRow("smallint range") << int(ftSmallint) << QVariant(40000) << "-32768 to 32767";
         QTest::newRow("word negative") << int(ftWord) << QVariant(-1) << "0 to 65535";
         QTest::newRow("integer text") << int(ftInteger) << QVariant("12a") << "'12a' is not a valid integer value";
@@ -305,14 +307,14 @@ private Q_SLOTS:
     {
         auto ds = people();
         ds->Open();
-        for (const char* n : {"Müller", "MÜLLER", "Mueller", "müller", "Maier"})
+        for (const char* n : { "Müller", "MÜLLER", "Mueller", "müller", "Maier" })
             appendRow(*ds, QString::fromUtf8(n));
         ds->SetFilter(QStringLiteral("NAME"), QString::fromUtf8("müller"), true);
-        QCOMPARE(names(*ds), (QStringList{QString::fromUtf8("Müller"), QString::fromUtf8("MÜLLER"),
-                                          QString::fromUtf8("müller")}));
+        QCOMPARE(names(*ds),
+            (QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("MÜLLER"), QString::fromUtf8("müller") }));
         QCOMPARE(ds->StoredIndex(2), 3);
         ds->SetFilter(QStringLiteral("Name"), QString::fromUtf8("müller"), false);
-        QCOMPARE(names(*ds), QStringList{QString::fromUtf8("müller")});
+        QCOMPARE(names(*ds), QStringList { QString::fromUtf8("müller") });
         // A posted record that no longer matches leaves the view; an appended match joins it.
         ds->First();
         ds->Edit();
@@ -380,8 +382,8 @@ private Q_SLOTS:
         ds->Append();
         ds->SetFieldValue(1, QStringLiteral("b"));
         ds->Close();
-        QCOMPARE(events, (QStringList{"BeforeOpen", "AfterOpen", "AfterPost", "AfterPost", "BeforeClose 2",
-                                      "AfterClose"}));
+        QCOMPARE(events,
+            (QStringList { "BeforeOpen", "AfterOpen", "AfterPost", "AfterPost", "BeforeClose 2", "AfterClose" }));
         QCOMPARE(ds->RecordCount(), 0);
         QVERIFY_THROWS_EXCEPTION(Exception, ds->FieldValue(1));
 
@@ -439,7 +441,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Exception, ds.AppendStoredRecord());
         QSignalSpy data(&ds, &TDataSet::DataChanged);
         ds.SetLoadFlag(true);
-        const int autos[] = {10, -1, 3, -1};
+        const int autos[] = { 10, -1, 3, -1 };
         for (int a : autos) {
             const int rec = ds.AppendStoredRecord();
             ds.StoredColumn(1).SetNarrow(rec, "abc", 3);
@@ -456,11 +458,11 @@ private Q_SLOTS:
         QCOMPARE(posts, 0);
         QCOMPARE(ds.RecordCount(), 4);
         QCOMPARE(ds.RecNo(), 1);
-        QCOMPARE(recIds(ds), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(recIds(ds), (QList<int> { 1, 2, 3, 4 }));
         QList<int> autoValues;
         for (int i = 0; i < 4; ++i)
             autoValues << ds.StoredValue(i, 2).toInt();
-        QCOMPARE(autoValues, (QList<int>{10, 11, 3, 12}));
+        QCOMPARE(autoValues, (QList<int> { 10, 11, 3, 12 }));
         appendRow(ds, QStringLiteral("x"));
         QCOMPARE(ds.StoredValue(4, 0).toInt(), 5);
         QCOMPARE(ds.StoredValue(4, 2).toInt(), 13);

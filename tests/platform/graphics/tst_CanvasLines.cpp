@@ -6,7 +6,8 @@
 #include <QTest>
 
 // Lines leave out their end point and hit the same pixels in every direction.
-class CanvasLines : public QObject {
+class CanvasLines : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void pixels_data()
@@ -41,7 +42,8 @@ private Q_SLOTS:
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 if ((img.pixel(x, y) & 0xFFFFFF) == 0) {
-                    const double d = std::abs((to.y() - from.y()) * (x - from.x()) - (to.x() - from.x()) * (y - from.y())) / len;
+                    const double d
+                        = std::abs((to.y() - from.y()) * (x - from.x()) - (to.x() - from.x()) * (y - from.y())) / len;
                     QVERIFY2(d <= 0.75, qPrintable(QStringLiteral("%1,%2 off the line").arg(x).arg(y)));
                 }
     }

@@ -9,14 +9,16 @@
 
 using namespace TestSupport;
 
-namespace {
+namespace
+{
 using Operation = std::function<void(TCanvas&)>;
 }
 Q_DECLARE_METATYPE(Operation)
 
 // The canvas draws with the painter's state but leaves it idle: no pen, no brush (a PDF would
 // carry them along with every later change), and the antialiasing hint as it found it.
-class CanvasPainterState : public QObject {
+class CanvasPainterState : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void leftIdle_data()
@@ -24,27 +26,27 @@ private Q_SLOTS:
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<bool>("antialiased");
         const QList<QPair<const char*, Operation>> operations = {
-            {"FillRect", [](TCanvas& c) { c.FillRect(TRect(2, 2, 30, 30)); }},
-            {"FrameRect", [](TCanvas& c) { c.FrameRect(TRect(2, 2, 30, 30), clRed); }},
-            {"straight line",
-             [](TCanvas& c) {
-                 c.MoveTo(2, 5);
-                 c.LineTo(30, 5);
-             }},
-            {"slanted line",
-             [](TCanvas& c) {
-                 c.MoveTo(2, 5);
-                 c.LineTo(30, 25);
-             }},
-            {"dotted line",
-             [](TCanvas& c) {
-                 c.PenStyle = TCanvas::psDot;
-                 c.MoveTo(2, 5);
-                 c.LineTo(30, 5);
-             }},
-            {"Rectangle", [](TCanvas& c) { c.Rectangle(TRect(2, 2, 30, 30)); }},
-            {"Ellipse", [](TCanvas& c) { c.Ellipse(TRect(2, 2, 30, 30)); }},
-            {"RoundRect", [](TCanvas& c) { c.RoundRect(TRect(2, 2, 30, 30), 8, 8); }},
+            { "FillRect", [](TCanvas& c) { c.FillRect(TRect(2, 2, 30, 30)); } },
+            { "FrameRect", [](TCanvas& c) { c.FrameRect(TRect(2, 2, 30, 30), clRed); } },
+            { "straight line",
+                [](TCanvas& c) {
+                    c.MoveTo(2, 5);
+                    c.LineTo(30, 5);
+                } },
+            { "slanted line",
+                [](TCanvas& c) {
+                    c.MoveTo(2, 5);
+                    c.LineTo(30, 25);
+                } },
+            { "dotted line",
+                [](TCanvas& c) {
+                    c.PenStyle = TCanvas::psDot;
+                    c.MoveTo(2, 5);
+                    c.LineTo(30, 5);
+                } },
+            { "Rectangle", [](TCanvas& c) { c.Rectangle(TRect(2, 2, 30, 30)); } },
+            { "Ellipse", [](TCanvas& c) { c.Ellipse(TRect(2, 2, 30, 30)); } },
+            { "RoundRect", [](TCanvas& c) { c.RoundRect(TRect(2, 2, 30, 30), 8, 8); } },
         };
         for (const auto& [name, op] : operations) {
             QTest::addRow("%s, aliased", name) << op << false;

@@ -5,7 +5,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
-class FontMapping : public QObject {
+class FontMapping : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void emHeight()

@@ -13,7 +13,8 @@
 #include <QTest>
 #include <functional>
 
-namespace {
+namespace
+{
 struct DrawCall {
     int page;
     TRect rect;
@@ -23,7 +24,8 @@ struct DrawCall {
 };
 
 // A job whose pages mark their page area's corner and record how they were called.
-class RecordingJob : public TCustomPrintJob {
+class RecordingJob : public TCustomPrintJob
+{
 public:
     using TCustomPrintJob::TCustomPrintJob;
     QList<DrawCall> calls;
@@ -43,7 +45,7 @@ protected:
     }
     void DrawPage(TCanvas& canvas, int page, const TRect& rect, TDrawArea area, TDrawTarget target) override
     {
-        calls.append({page, rect, area, target, canvas.Painter()->transform().map(QPointF(0, 0))});
+        calls.append({ page, rect, area, target, canvas.Painter()->transform().map(QPointF(0, 0)) });
         fontName = canvas.Font().Name();
         fontSize = canvas.Font().Size();
         penColor = canvas.PenColor;
@@ -67,7 +69,7 @@ QString run(const QString& program, const QStringList& args)
 
 QString pdfInfo(const QString& file, const QString& key)
 {
-    const QStringList lines = run(QStringLiteral("pdfinfo"), {file}).split(QLatin1Char('\n'));
+    const QStringList lines = run(QStringLiteral("pdfinfo"), { file }).split(QLatin1Char('\n'));
     for (const QString& line : lines)
         if (line.startsWith(key + QLatin1Char(':')))
             return line.mid(key.size() + 1).trimmed();
@@ -75,7 +77,8 @@ QString pdfInfo(const QString& file, const QString& key)
 }
 } // namespace
 
-class PrintJobPack : public QObject {
+class PrintJobPack : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void resolutionAndConversion()
@@ -149,7 +152,7 @@ private Q_SLOTS:
     {
         RecordingJob job;
         job.SetDeviceResolution(100);
-        job.SetPaperWidth(50.8);  // 200 px
+        job.SetPaperWidth(50.8); // 200 px
         job.SetPaperHeight(25.4); // 100 px
         job.SetPageMargins(QMarginsF(2.54, 5.08, 0, 0));
         const QImage img = job.PageImage(1, dtPreview);
@@ -196,9 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QList<int>>("printed");
-        QTest::newRow("A4 portrait") << 210.0 << 297.0 << 3 << 1 << 3 << "595 x 842 pts (A4)" << QList<int>{1, 2, 3};
-        QTest::newRow("A4 landscape") << 297.0 << 210.0 << 1 << 1 << 1 << "842 x 595 pts (A4)" << QList<int>{1};
-        QTest::newRow("wide custom, range clipped") << 100.0 << 50.0 << 3 << 2 << 99 << "283 x 142 pts" << QList<int>{2, 3};
+        QTest::newRow("A4 portrait") << 210.0 << 297.0 << 3 << 1 << 3 << "595 x 842 pts (A4)" << QList<int> { 1, 2, 3 };
+        QTest::newRow("A4 landscape") << 297.0 << 210.0 << 1 << 1 << 1 << "842 x 595 pts (A4)" << QList<int> { 1 };
+        QTest::newRow("wide custom, range clipped")
+            << 100.0 << 50.0 << 3 << 2 << 99 << "283 x 142 pts" << QList<int> { 2, 3 };
     }
     void printToPdf()
     {
@@ -225,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(drawn, printed);
         QCOMPARE(pdfInfo(file, QStringLiteral("Pages")).toInt(), printed.size());
         QCOMPARE(pdfInfo(file, QStringLiteral("Page size")), size);
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.pdf") });
     }
 
     void printFailures()
@@ -271,7 +275,8 @@ private Q_SLOTS:
         QFile f(kept);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old contents"));
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("file"), QStringLiteral("kept.pdf")}));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { QStringLiteral("file"), QStringLiteral("kept.pdf") }));
         QVERIFY(!job.IsDrawing());
 
         if (!TCustomPrintJob::PrinterInstalled()) {

@@ -11,7 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
-namespace {
+namespace
+{
 // Builds an SQLite file with the given statements, outside the program's own classes.
 QString makeDb(const QString& path, const QStringList& statements)
 {
@@ -33,14 +34,14 @@ QString makeDb(const QString& path, const QStringList& statements)
 QString sampleDb()
 {
     return makeDb(TestSupport::tempDir() + QStringLiteral("/t.tdbd"),
-                  {QStringLiteral("CREATE TABLE colortable (\"CHAR\" VARCHAR(3), FontColor BIGINT, FontName VARCHAR(50), "
-                                  "FontSize INTEGER, FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN)"),
-                   QStringLiteral("INSERT INTO colortable VALUES ('b', 1, 'Arial', 10, 0, 16777215, 0)"),
-                   QStringLiteral("INSERT INTO colortable VALUES ('ä', 2, 'Arial', 10, 0, 255, 1)"),
-                   QStringLiteral("INSERT INTO colortable VALUES ('A', 3, 'Arial', 10, 0, 255, 0)"),
-                   QStringLiteral("INSERT INTO colortable VALUES ('Ä', 4, 'Arial', 10, 0, 255, 0)"),
-                   QStringLiteral("CREATE TABLE templates (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50), "
-                                  "\"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB)")});
+        { QStringLiteral("CREATE TABLE colortable (\"CHAR\" VARCHAR(3), FontColor BIGINT, FontName VARCHAR(50), "
+                         "FontSize INTEGER, FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN)"),
+            QStringLiteral("INSERT INTO colortable VALUES ('b', 1, 'Arial', 10, 0, 16777215, 0)"),
+            QStringLiteral("INSERT INTO colortable VALUES ('ä', 2, 'Arial', 10, 0, 255, 1)"),
+            QStringLiteral("INSERT INTO colortable VALUES ('A', 3, 'Arial', 10, 0, 255, 0)"),
+            QStringLiteral("INSERT INTO colortable VALUES ('Ä', 4, 'Arial', 10, 0, 255, 0)"),
+            QStringLiteral("CREATE TABLE templates (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50), "
+                           "\"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB)") });
 }
 
 // A connected database with one of its tables open.
@@ -58,7 +59,8 @@ struct OpenTable {
 };
 } // namespace
 
-class SqlTable : public QObject {
+class SqlTable : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void refusesWhatIsNotADatabase_data()
@@ -102,7 +104,7 @@ private Q_SLOTS:
         QStringList keys;
         for (t.First(); !t.Eof(); t.Next())
             keys << t.FieldText(0);
-        QCOMPARE(keys, (QStringList{"b", "ä", "A", "Ä"}));
+        QCOMPARE(keys, (QStringList { "b", "ä", "A", "Ä" }));
         QCOMPARE(t.FieldText(6), QStringLiteral("False"));
     }
     void filterWithAndWithoutCase()
@@ -143,7 +145,7 @@ private Q_SLOTS:
         TSqlTable& t = o.t;
         int posts = 0;
         t.AfterPost = [&] { ++posts; };
-        for (const char* name : {"one", "two", "three"}) {
+        for (const char* name : { "one", "two", "three" }) {
             t.Append();
             t.SetFieldValue(t.FieldByName(QStringLiteral("Bezeichnung")), QString::fromLatin1(name));
             t.SetFieldValue(t.FieldByName(QStringLiteral("Top")), 1.5);
@@ -167,7 +169,7 @@ private Q_SLOTS:
         QStringList names;
         for (t.First(); !t.Eof(); t.Next())
             names << t.FieldText(1);
-        QCOMPARE(names, (QStringList{"one", "three", "four"}));
+        QCOMPARE(names, (QStringList { "one", "three", "four" }));
         QCOMPARE(t.FieldValue(t.FieldByName(QStringLiteral("Left"))).isNull(), true);
     }
     void refreshKeepsTheCurrentRecord()
@@ -196,7 +198,7 @@ private Q_SLOTS:
         t.BeforeClose = [&] { order << QStringLiteral("close"); };
         db.Disconnect();
         QVERIFY(!t.Active());
-        QCOMPARE(order, (QStringList{"before", "close"}));
+        QCOMPARE(order, (QStringList { "before", "close" }));
         QVERIFY_THROWS_EXCEPTION(Exception, t.Open());
     }
 };
