@@ -311,7 +311,7 @@ QDateTime toDateTime(const QVariant& v)
 } // namespace
 
 TdxMemData::TdxMemData(TComponent* owner)
-    : TDataSet(owner)
+    : TBufferedDataSet(owner)
 {
     TFieldDef recId;
     recId.Name = RecIdName;
@@ -328,12 +328,6 @@ const TdxMemData::Field& TdxMemData::field(int index) const
     if (index < 0 || index >= int(m_fields.size()))
         throw Exception(QStringLiteral("%1: Field index %2 out of range").arg(Name()).arg(index));
     return m_fields[size_t(index)];
-}
-
-void TdxMemData::checkActive() const
-{
-    if (!Active())
-        throw Exception(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(Name()));
 }
 
 void TdxMemData::checkClosed(const char* what) const
@@ -423,171 +417,116 @@ int TdxMemData::FindField(const QString& name) const
     return -1;
 }
 
-// --- notifications
+// --- storage
 
-void TdxMemData::AddObserver(MemDataObserver* observer)
+void TdxMemData::openStorage()
 {
-    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-        m_observers.push_back(observer);
+    m_columns.clear();
+    for (const Field& f : m_fields)
+        m_columns.push_back(std::make_unique<MemDataColumn>(f.def.DataType, f.def.Size));
+    m_autoInc.assign(m_fields.size(), 0);
+    m_storedCount = 0;
 }
 
-void TdxMemData::RemoveObserver(MemDataObserver* observer)
+void TdxMemData::closeStorage()
 {
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
-}
-
-template <class F> void TdxMemData::notify(F f)
-{
-    if (m_disableCount > 0) {
-        m_pendingChange = true;
-        return;
-    }
-    const auto observers = m_observers;
-    for (MemDataObserver* o : observers)
-        f(o);
-}
-
-void TdxMemData::resetRecords(const std::function<void()>& change)
-{
-    notify([](MemDataObserver* o) { o->RecordsAboutToBeReset(); });
-    change();
-    notify([](MemDataObserver* o) { o->RecordsReset(); });
-}
-
-void TdxMemData::changed(bool scrolled)
-{
-    if (m_disableCount > 0) {
-        m_pendingChange = true;
-        return;
-    }
-    Q_EMIT DataChanged();
-    if (scrolled)
-        Q_EMIT Scrolled();
-}
-
-void TdxMemData::setState(TDataSetState state)
-{
-    if (state == m_state)
-        return;
-    const bool wasActive = Active();
-    m_state = state;
-    if (m_disableCount > 0) {
-        m_pendingChange = true;
-        return;
-    }
-    if (wasActive != Active())
-        Q_EMIT ActiveChanged(Active());
-    Q_EMIT StateChanged();
-}
-
-void TdxMemData::DisableControls()
-{
-    if (m_disableCount++ == 0) {
-        m_activeAtDisable = Active();
-        m_pendingChange = false;
-    }
-}
-
-void TdxMemData::EnableControls()
-{
-    if (m_disableCount == 0 || --m_disableCount > 0)
-        return;
-    if (!m_pendingChange && m_activeAtDisable == Active())
-        return;
-    m_pendingChange = false;
-    notify([](MemDataObserver* o) { o->RecordsAboutToBeReset(); });
-    notify([](MemDataObserver* o) { o->RecordsReset(); });
-    if (m_activeAtDisable != Active())
-        Q_EMIT ActiveChanged(Active());
-    Q_EMIT StateChanged();
-    Q_EMIT DataChanged();
-    Q_EMIT Scrolled();
-}
-
-// --- open and close
-
-void TdxMemData::Open()
-{
-    if (Active())
-        return;
-    if (BeforeOpen)
-        BeforeOpen();
-    resetRecords([this] {
-        m_columns.clear();
-        for (const Field& f : m_fields)
-            m_columns.push_back(std::make_unique<MemDataColumn>(f.def.DataType, f.def.Size));
-        m_autoInc.assign(m_fields.size(), 0);
-        m_storedCount = 0;
-        m_filterIndex = m_filtered ? FindField(m_filterField) : -1;
-        m_view.clear();
-        m_cur = -1;
-        m_eof = m_bof = true;
-        m_buffer.clear();
-        setState(TDataSetState::dsBrowse);
-    });
-    changed(true);
-    if (AfterOpen)
-        AfterOpen();
-}
-
-void TdxMemData::Close()
-{
-    if (!Active())
-        return;
-    // A pending edit is posted first, so that nothing typed is lost and BeforeClose sees it.
-    checkBrowse();
-    if (BeforeClose)
-        BeforeClose();
     m_loading = false;
-    resetRecords([this] {
-        setState(TDataSetState::dsInactive);
-        m_columns.clear();
-        m_autoInc.clear();
-        m_storedCount = 0;
-        std::vector<int>().swap(m_view);
-        m_cur = -1;
-        m_eof = m_bof = true;
-        m_buffer.clear();
-    });
-    changed(true);
-    if (AfterClose)
-        AfterClose();
+    m_columns.clear();
+    m_autoInc.clear();
+    m_storedCount = 0;
 }
 
-// --- stored records
-
-int TdxMemData::StoredIndex(int row) const
+void TdxMemData::checkStored(int stored) const
 {
-    if (row < 0 || row >= RecordCount())
-        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(row + 1));
-    return m_filtered ? m_view[size_t(row)] : row;
+    checkActive();
+    if (stored < 0 || stored >= m_storedCount)
+        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
 }
 
 QVariant TdxMemData::StoredValue(int stored, int index) const
 {
-    checkActive();
     field(index);
-    if (stored < 0 || stored >= m_storedCount)
-        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
+    checkStored(stored);
     return readValue(*m_columns[size_t(index)], stored);
 }
 
 QString TdxMemData::StoredText(int stored, int index) const
 {
-    checkActive();
     field(index);
-    if (stored < 0 || stored >= m_storedCount)
-        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
+    checkStored(stored);
     return textOf(*m_columns[size_t(index)], stored);
 }
 
 bool TdxMemData::StoredIsNull(int stored, int index) const
 {
-    checkActive();
     field(index);
-    if (stored < 0 || stored >= m_storedCount)
-        throw Exception(QStringLiteral("%1: Record %2 out of range").arg(Name()).arg(stored + 1));
+    checkStored(stored);
     return m_columns[size_t(index)]->IsNull(stored);
+}
+
+QVariant TdxMemData::storedValue(int stored, int index) const
+{
+    return readValue(*m_columns[size_t(index)], stored);
+}
+
+QString TdxMemData::storedText(int stored, int index) const
+{
+    return textOf(*m_columns[size_t(index)], stored);
+}
+
+bool TdxMemData::storedIsNull(int stored, int index) const
+{
+    return m_columns[size_t(index)]->IsNull(stored);
+}
+
+QVariant TdxMemData::editValue(int stored, int index) const
+{
+    const MemDataColumn& c = *m_columns[size_t(index)];
+    if (c.IsNull(stored))
+        return QVariant();
+    if (c.DataType() == ftBCD || c.DataType() == ftFMTBcd)
+        return decodeBcd(c.Fixed(stored));
+    if (c.Category() == TFieldCategory::Blob && !FieldTypes::IsTextBlob(c.DataType()))
+        return c.Blob(stored).toByteArray();
+    return readValue(c, stored);
+}
+
+void TdxMemData::insertRecord(int at, const std::vector<QVariant>& values)
+{
+    for (auto& c : m_columns)
+        c->InsertNull(at);
+    ++m_storedCount;
+    try {
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            storeValue(at, int(i), values[i]);
+        takeAutoInc(at);
+    } catch (...) {
+        for (auto& c : m_columns)
+            c->Remove(at);
+        --m_storedCount;
+        throw;
+    }
+}
+
+void TdxMemData::updateRecord(int stored, const std::vector<QVariant>& values, const std::vector<bool>& set)
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (set[i])
+            storeValue(stored, int(i), values[i]);
+    takeAutoInc(stored);
+}
+
+void TdxMemData::deleteRecord(int stored)
+{
+    for (auto& c : m_columns)
+        c->Remove(stored);
+    --m_storedCount;
+}
+
+void TdxMemData::fieldValueSet(int index)
+{
+    if (m_fields[size_t(index)].onChange)
+        m_fields[size_t(index)].onChange(index);
 }
 
 void TdxMemData::SetLoadFlag(bool loading)
@@ -596,18 +535,13 @@ void TdxMemData::SetLoadFlag(bool loading)
         return;
     if (loading) {
         checkActive();
-        if (m_state != TDataSetState::dsBrowse)
+        if (State() != TDataSetState::dsBrowse)
             throw Exception(QStringLiteral("%1: Cannot load while a record is edited").arg(Name()));
         m_loading = true;
         return;
     }
     m_loading = false;
-    resetRecords([this] {
-        rebuildView();
-        setCursor(0);
-        m_bof = true;
-    });
-    changed(true);
+    recordsReplaced(nullptr, 0);
 }
 
 int TdxMemData::AppendStoredRecord()
@@ -665,161 +599,39 @@ void TdxMemData::takeAutoInc(int stored)
     }
 }
 
-// --- cursor
-
-bool TdxMemData::matches(int stored) const
-{
-    if (m_filterIndex < 0)
-        return false;
-    const QString text = textOf(*m_columns[size_t(m_filterIndex)], stored);
-    return m_filterCI ? QString::compare(text, m_filterValue, Qt::CaseInsensitive) == 0 : text == m_filterValue;
-}
-
-void TdxMemData::rebuildView()
-{
-    m_view.clear();
-    if (!m_filtered)
-        return;
-    for (int i = 0; i < m_storedCount; ++i)
-        if (matches(i))
-            m_view.push_back(i);
-}
-
-int TdxMemData::rowOfStored(int stored) const
-{
-    if (!m_filtered)
-        return stored < m_storedCount ? stored : -1;
-    const auto it = std::lower_bound(m_view.begin(), m_view.end(), stored);
-    return it != m_view.end() && *it == stored ? int(it - m_view.begin()) : -1;
-}
-
-void TdxMemData::setCursor(int row)
-{
-    const int n = RecordCount();
-    m_cur = n == 0 ? -1 : std::clamp(row, 0, n - 1);
-    m_eof = m_bof = (n == 0);
-}
-
-int TdxMemData::RecordCount() const
-{
-    if (!Active())
-        return 0;
-    return m_filtered ? int(m_view.size()) : m_storedCount;
-}
-
-void TdxMemData::First()
-{
-    checkActive();
-    checkBrowse();
-    setCursor(0);
-    m_bof = true;
-    changed(true);
-}
-
-void TdxMemData::Last()
-{
-    checkActive();
-    checkBrowse();
-    setCursor(RecordCount() - 1);
-    m_eof = true;
-    changed(true);
-}
-
-int TdxMemData::MoveBy(int distance)
-{
-    checkActive();
-    checkBrowse();
-    const int n = RecordCount();
-    if (n == 0 || distance == 0) {
-        m_eof = m_bof = (n == 0);
-        return 0;
-    }
-    const qint64 target = qint64(m_cur) + distance;
-    const int to = int(std::clamp<qint64>(target, 0, n - 1));
-    const int moved = to - m_cur;
-    m_cur = to;
-    m_eof = distance > 0 && target > n - 1;
-    m_bof = distance < 0 && target < 0;
-    if (moved != 0)
-        changed(true);
-    return moved;
-}
-
-int TdxMemData::RecNo() const
-{
-    return Active() ? m_cur + 1 : 0;
-}
-
-void TdxMemData::SetRecNo(int recNo)
-{
-    checkActive();
-    checkBrowse();
-    setCursor(recNo - 1);
-    changed(true);
-}
-
 // --- values
 
-QVariant TdxMemData::FieldValue(int index) const
+QString TdxMemData::bufferText(int index, const QVariant& v) const
 {
-    checkActive();
-    field(index);
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
-        return m_buffer[size_t(index)];
-    if (m_cur < 0)
-        return QVariant();
-    return readValue(*m_columns[size_t(index)], StoredIndex(m_cur));
+    switch (m_fields[size_t(index)].def.DataType) {
+    case ftBoolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case ftFloat:
+    case ftCurrency:
+        return floatText(v.toDouble());
+    case ftDate:
+        return v.toDate().toString(Qt::ISODate);
+    case ftTime:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case ftDateTime:
+    case ftTimeStamp:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+        return Win1252::toUnicode(v.toByteArray());
+    default:
+        return v.toString();
+    }
 }
 
-QString TdxMemData::FieldText(int index) const
+bool TdxMemData::bufferIsNull(int index, const QVariant& v) const
 {
-    checkActive();
-    field(index);
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
-        const QVariant& v = m_buffer[size_t(index)];
-        if (v.isNull())
-            return QString();
-        switch (m_fields[size_t(index)].def.DataType) {
-        case ftBoolean:
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case ftFloat:
-        case ftCurrency:
-            return floatText(v.toDouble());
-        case ftDate:
-            return v.toDate().toString(Qt::ISODate);
-        case ftTime:
-            return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-        case ftDateTime:
-        case ftTimeStamp:
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        case ftBlob:
-        case ftGraphic:
-        case ftParadoxOle:
-        case ftDBaseOle:
-        case ftTypedBinary:
-            return Win1252::toUnicode(v.toByteArray());
-        default:
-            return v.toString();
-        }
-    }
-    if (m_cur < 0)
-        return QString();
-    return textOf(*m_columns[size_t(index)], StoredIndex(m_cur));
-}
-
-bool TdxMemData::FieldIsNull(int index) const
-{
-    checkActive();
-    field(index);
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
-        const QVariant& v = m_buffer[size_t(index)];
-        return v.isNull()
-            || (FieldTypes::Category(m_fields[size_t(index)].def.DataType) == TFieldCategory::Blob
-                && (v.typeId() == QMetaType::QString ? v.toString().isEmpty() : v.toByteArray().isEmpty()));
-    }
-    if (m_cur < 0)
-        return true;
-    return m_columns[size_t(index)]->IsNull(StoredIndex(m_cur));
+    return v.isNull()
+        || (FieldTypes::Category(m_fields[size_t(index)].def.DataType) == TFieldCategory::Blob
+            && (v.typeId() == QMetaType::QString ? v.toString().isEmpty() : v.toByteArray().isEmpty()));
 }
 
 QVariant TdxMemData::convertIn(int index, const QVariant& value) const
@@ -1000,232 +812,4 @@ void TdxMemData::storeValue(int stored, int index, const QVariant& v)
     }
     }
     c.SetFixed(stored, b);
-}
-
-// --- editing
-
-void TdxMemData::checkBrowse()
-{
-    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
-        return;
-    if (m_modified)
-        Post();
-    else
-        Cancel();
-}
-
-void TdxMemData::startEdit(TDataSetState state, int insertAt)
-{
-    m_insertAt = insertAt;
-    m_modified = false;
-    if (state == TDataSetState::dsInsert) {
-        m_buffer.assign(m_fields.size(), QVariant());
-    } else {
-        const int stored = StoredIndex(m_cur);
-        m_buffer.resize(m_fields.size());
-        for (size_t i = 0; i < m_fields.size(); ++i) {
-            const MemDataColumn& c = *m_columns[i];
-            // Kept in the form SetFieldValue gives, so that posting stores it unchanged.
-            if (c.IsNull(int(stored)))
-                m_buffer[i] = QVariant();
-            else if (c.DataType() == ftBCD || c.DataType() == ftFMTBcd)
-                m_buffer[i] = decodeBcd(c.Fixed(stored));
-            else if (c.Category() == TFieldCategory::Blob && !FieldTypes::IsTextBlob(c.DataType()))
-                m_buffer[i] = c.Blob(stored).toByteArray();
-            else
-                m_buffer[i] = readValue(c, stored);
-        }
-    }
-    setState(state);
-    changed(false);
-}
-
-void TdxMemData::Append()
-{
-    checkActive();
-    checkBrowse();
-    startEdit(TDataSetState::dsInsert, m_storedCount);
-}
-
-void TdxMemData::Insert()
-{
-    checkActive();
-    checkBrowse();
-    startEdit(TDataSetState::dsInsert, m_cur < 0 ? m_storedCount : StoredIndex(m_cur));
-}
-
-void TdxMemData::Edit()
-{
-    checkActive();
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
-        return;
-    if (m_cur < 0) {
-        Insert();
-        return;
-    }
-    startEdit(TDataSetState::dsEdit, -1);
-}
-
-void TdxMemData::SetFieldValue(int index, const QVariant& value)
-{
-    checkActive();
-    field(index);
-    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
-        throw Exception(QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name()));
-    m_buffer[size_t(index)] = convertIn(index, value);
-    m_modified = true;
-    if (m_fields[size_t(index)].onChange)
-        m_fields[size_t(index)].onChange(index);
-    if (m_disableCount > 0)
-        m_pendingChange = true;
-    else
-        Q_EMIT FieldChanged(index);
-}
-
-void TdxMemData::Post()
-{
-    checkActive();
-    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
-        return;
-    if (BeforePost)
-        BeforePost();
-    if (m_state == TDataSetState::dsInsert) {
-        const int at = std::clamp(m_insertAt, 0, m_storedCount);
-        auto insertRecord = [&] {
-            for (auto& c : m_columns)
-                c->InsertNull(at);
-            ++m_storedCount;
-            try {
-                for (size_t i = 0; i < m_fields.size(); ++i)
-                    storeValue(at, int(i), m_buffer[i]);
-                takeAutoInc(at);
-            } catch (...) {
-                for (auto& c : m_columns)
-                    c->Remove(at);
-                --m_storedCount;
-                throw;
-            }
-            if (m_filtered) {
-                // Stored indexes at and after the new record move up by one.
-                for (int& s : m_view)
-                    if (s >= at)
-                        ++s;
-                if (matches(at))
-                    m_view.insert(std::lower_bound(m_view.begin(), m_view.end(), at), at);
-            }
-        };
-        if (!m_filtered) {
-            notify([&](MemDataObserver* o) { o->RecordAboutToBeInserted(at); });
-            insertRecord();
-            notify([](MemDataObserver* o) { o->RecordInserted(); });
-        } else {
-            resetRecords(insertRecord);
-        }
-        const int row = rowOfStored(at);
-        setCursor(row >= 0 ? row : m_cur);
-    } else {
-        const int stored = StoredIndex(m_cur);
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            storeValue(stored, int(i), m_buffer[i]);
-        takeAutoInc(stored);
-        if (m_filtered && !matches(stored)) {
-            const int row = m_cur;
-            resetRecords([&] {
-                rebuildView();
-                setCursor(row);
-            });
-        } else {
-            const int row = m_cur;
-            notify([&](MemDataObserver* o) { o->RecordChanged(row); });
-        }
-    }
-    m_buffer.clear();
-    setState(TDataSetState::dsBrowse);
-    changed(true);
-    if (AfterPost)
-        AfterPost();
-}
-
-void TdxMemData::Cancel()
-{
-    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
-        return;
-    m_buffer.clear();
-    setState(TDataSetState::dsBrowse);
-    changed(false);
-}
-
-void TdxMemData::Delete()
-{
-    checkActive();
-    if (m_state == TDataSetState::dsInsert) {
-        Cancel();
-        return;
-    }
-    Cancel();
-    if (m_cur < 0)
-        throw Exception(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(Name()));
-    if (BeforeDelete)
-        BeforeDelete();
-    const int row = m_cur;
-    const int stored = StoredIndex(row);
-    notify([&](MemDataObserver* o) { o->RecordAboutToBeRemoved(row); });
-    for (auto& c : m_columns)
-        c->Remove(stored);
-    --m_storedCount;
-    if (m_filtered) {
-        m_view.erase(m_view.begin() + row);
-        for (int& s : m_view)
-            if (s > stored)
-                --s;
-    }
-    notify([](MemDataObserver* o) { o->RecordRemoved(); });
-    setCursor(row);
-    changed(true);
-    if (AfterDelete)
-        AfterDelete();
-}
-
-// --- filter
-
-void TdxMemData::SetFilter(const QString& fieldName, const QString& value, bool caseInsensitive)
-{
-    const int index = FindField(fieldName);
-    if (Active()) {
-        if (index < 0)
-            throw Exception(QStringLiteral("%1: Field '%2' not found").arg(Name(), fieldName));
-        checkBrowse();
-    }
-    m_filtered = true;
-    m_filterField = fieldName;
-    m_filterValue = value;
-    m_filterCI = caseInsensitive;
-    m_filterIndex = index;
-    if (!Active())
-        return;
-    resetRecords([this] {
-        rebuildView();
-        setCursor(0);
-    });
-    changed(true);
-}
-
-void TdxMemData::ClearFilter()
-{
-    if (!m_filtered)
-        return;
-    if (Active())
-        checkBrowse();
-    const int stored = Active() ? CurrentStoredIndex() : -1;
-    m_filtered = false;
-    m_filterField.clear();
-    m_filterValue.clear();
-    m_filterIndex = -1;
-    if (!Active())
-        return;
-    resetRecords([&] {
-        m_view.clear();
-        setCursor(stored < 0 ? 0 : stored);
-    });
-    changed(true);
 }

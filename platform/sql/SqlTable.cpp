@@ -14,7 +14,7 @@
 #include <algorithm>
 
 TSqlTable::TSqlTable(TComponent* owner)
-    : TDataSet(owner)
+    : TBufferedDataSet(owner)
 {
 }
 
@@ -26,10 +26,15 @@ TSqlTable::~TSqlTable()
 
 void TSqlTable::DatabaseGone()
 {
+    // Disconnecting has closed the table unless a pending edit could not be saved; that
+    // edit cannot be saved any more either.
+    Cancel();
+    try {
+        Close();
+    } catch (...) {
+        // BeforeClose refused: the records go all the same, with the database.
+    }
     m_db = nullptr;
-    m_state = TDataSetState::dsInactive;
-    m_rows.clear();
-    m_view.clear();
 }
 
 void TSqlTable::SetDatabase(TSqlDatabase* db)
@@ -169,212 +174,6 @@ TFieldDef TSqlTable::FieldDef(int index) const
     return def;
 }
 
-void TSqlTable::checkActive() const
-{
-    if (!Active())
-        throw Exception(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(Name()));
-}
-
-void TSqlTable::checkField(int index) const
-{
-    if (index < 0 || index >= m_fields.size())
-        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-
-void TSqlTable::Open()
-{
-    if (Active())
-        return;
-    if (!m_db || !m_db->Connected())
-        throw Exception(QStringLiteral("%1: the database is not connected").arg(Name()));
-    if (BeforeOpen)
-        BeforeOpen();
-    const QSqlDatabase db = m_db->Connection();
-    // The schema gives declared types and sizes (the driver reports no lengths).
-    QString realName;
-    for (const QString& t : m_db->TableNames())
-        if (t.compare(m_tableName, Qt::CaseInsensitive) == 0)
-            realName = t;
-    if (realName.isEmpty())
-        throw Exception(QStringLiteral("Table \"%1\" not found in \"%2\"").arg(m_tableName, m_db->Location()));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(TSqlDatabase::QuoteIdent(realName))))
-        throw Exception(q.lastError().text());
-    QVector<Field> fields;
-    while (q.next()) {
-        Field f;
-        f.name = q.value(1).toString();
-        f.declaredType = q.value(2).toString();
-        f.kind = KindOfDeclaredType(f.declaredType, &f.size);
-        auto it = m_sizeOverride.constFind(f.name.toLower());
-        if (it != m_sizeOverride.constEnd() && (f.kind == fkString || f.kind == fkWideString))
-            f.size = f.size > 0 ? qMin(f.size, *it) : *it;
-        fields.append(f);
-    }
-    q.finish();
-    m_fields = fields;
-    m_tableName = realName;
-    loadRows();
-    m_state = TDataSetState::dsBrowse;
-    rebuildView();
-    setCursor(m_view.isEmpty() ? -1 : 0);
-    Q_EMIT ActiveChanged(true);
-    Q_EMIT StateChanged();
-    if (AfterOpen)
-        AfterOpen();
-    if (AfterScroll)
-        AfterScroll();
-}
-
-void TSqlTable::loadRows()
-{
-    QSqlQuery q(m_db->Connection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(TSqlDatabase::QuoteIdent(m_tableName))))
-        throw Exception(QStringLiteral("Table \"%1\" cannot be read: %2").arg(m_tableName, q.lastError().text()));
-    QVector<Row> rows;
-    while (q.next()) {
-        Row r;
-        r.rowid = q.value(0).toLongLong();
-        r.values.resize(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i)
-            r.values[i] = q.value(i + 1);
-        rows.append(std::move(r));
-    }
-    m_rows = std::move(rows);
-}
-
-void TSqlTable::Close()
-{
-    if (!Active())
-        return;
-    if (BeforeClose)
-        BeforeClose();
-    m_state = TDataSetState::dsInactive;
-    m_rows.clear();
-    m_view.clear();
-    m_pos = -1;
-    m_eof = m_bof = true;
-    Q_EMIT ActiveChanged(false);
-    Q_EMIT StateChanged();
-    if (AfterClose)
-        AfterClose();
-}
-
-bool TSqlTable::matches(const Row& r) const
-{
-    if (!m_filtered)
-        return true;
-    const int f = FindField(m_filterField);
-    if (f < 0)
-        return false;
-    const QVariant& v = r.values.at(f);
-    const QString text = v.isNull() ? QString() : v.toString();
-    return text.compare(m_filterValue, m_filterCI ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
-}
-
-void TSqlTable::rebuildView()
-{
-    m_view.clear();
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (matches(m_rows.at(i)))
-            m_view.append(i);
-}
-
-const TSqlTable::Row* TSqlTable::current() const
-{
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
-        return &m_edit;
-    if (m_pos < 0 || m_pos >= m_view.size())
-        return nullptr;
-    return &m_rows.at(m_view.at(m_pos));
-}
-
-// Eof and Bof as the original data sets have them: set only by trying to move past an end
-// (and by First/Last), so that "while not Eof: ... Next" visits the last record too.
-void TSqlTable::setCursor(int pos)
-{
-    m_pos = m_view.isEmpty() ? -1 : qBound(0, pos, int(m_view.size()) - 1);
-    m_bof = m_eof = m_view.isEmpty();
-}
-
-int TSqlTable::RecordCount() const
-{
-    return Active() ? int(m_view.size()) : 0;
-}
-
-void TSqlTable::First()
-{
-    checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    setCursor(0);
-    m_bof = true;
-    Q_EMIT Scrolled();
-    if (AfterScroll)
-        AfterScroll();
-}
-
-void TSqlTable::Last()
-{
-    checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    setCursor(int(m_view.size()) - 1);
-    m_eof = true;
-    Q_EMIT Scrolled();
-    if (AfterScroll)
-        AfterScroll();
-}
-
-int TSqlTable::MoveBy(int distance)
-{
-    checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    if (distance == 0)
-        return 0;
-    if (m_view.isEmpty()) {
-        m_eof = m_bof = true;
-        return 0;
-    }
-    const qint64 wanted = qint64(m_pos) + distance;
-    const int last = int(m_view.size()) - 1;
-    const int target = int(std::clamp<qint64>(wanted, 0, last));
-    const int moved = target - m_pos;
-    m_pos = target;
-    if (distance > 0) {
-        m_bof = false;
-        m_eof = wanted > last;
-    } else {
-        m_eof = false;
-        m_bof = wanted < 0;
-    }
-    if (moved != 0) {
-        Q_EMIT Scrolled();
-        if (AfterScroll)
-            AfterScroll();
-    }
-    return moved;
-}
-
-int TSqlTable::RecNo() const
-{
-    if (!Active())
-        return 0;
-    if (m_state == TDataSetState::dsInsert)
-        return m_insertAt + 1;
-    return m_pos < 0 ? 0 : m_pos + 1;
-}
-
-void TSqlTable::SetRecNo(int recNo)
-{
-    checkActive();
-    if (recNo < 1 || recNo > m_view.size())
-        return;
-    MoveBy(recNo - 1 - m_pos);
-}
-
 QString TSqlTable::FieldName(int index) const
 {
     checkField(index);
@@ -395,19 +194,131 @@ int TSqlTable::FieldSize(int index) const
     return m_fields.at(index).size;
 }
 
-QVariant TSqlTable::FieldValue(int index) const
+// --- storage
+
+void TSqlTable::openStorage()
 {
-    checkActive();
-    checkField(index);
-    const Row* r = current();
-    return r ? r->values.at(index) : QVariant();
+    if (!m_db || !m_db->Connected())
+        throw Exception(QStringLiteral("%1: the database is not connected").arg(Name()));
+    const QSqlDatabase db = m_db->Connection();
+    // The schema gives declared types and sizes (the driver reports no lengths).
+    QString realName;
+    for (const QString& t : m_db->TableNames())
+        if (t.compare(m_tableName, Qt::CaseInsensitive) == 0)
+            realName = t;
+    if (realName.isEmpty())
+        throw Exception(QStringLiteral("Table \"%1\" not found in \"%2\"").arg(m_tableName, m_db->Location()));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(TSqlDatabase::QuoteIdent(realName))))
+        throw Exception(q.lastError().text());
+    QVector<Field> fields;
+    QVector<int> keyParts;
+    while (q.next()) {
+        Field f;
+        f.name = q.value(1).toString();
+        f.declaredType = q.value(2).toString();
+        f.kind = KindOfDeclaredType(f.declaredType, &f.size);
+        auto it = m_sizeOverride.constFind(f.name.toLower());
+        if (it != m_sizeOverride.constEnd() && (f.kind == fkString || f.kind == fkWideString))
+            f.size = f.size > 0 ? qMin(f.size, *it) : *it;
+        if (q.value(5).toInt() > 0)
+            keyParts.append(int(fields.size()));
+        fields.append(f);
+    }
+    q.finish();
+    // A user column may be called rowid: only a key no column shadows addresses one row.
+    QString key;
+    int keyField = -1;
+    if (keyParts.size() == 1
+        && fields.at(keyParts.first()).declaredType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive)
+            == 0) {
+        keyField = keyParts.first();
+        key = fields.at(keyField).name;
+    } else {
+        for (const char* alias : { "rowid", "_rowid_", "oid" }) {
+            const bool shadowed = std::any_of(fields.begin(), fields.end(),
+                [&](const Field& f) { return f.name.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0; });
+            if (!shadowed) {
+                key = QLatin1String(alias);
+                break;
+            }
+        }
+        QSqlQuery probe(db);
+        if (key.isEmpty()
+            || !probe.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(key, TSqlDatabase::QuoteIdent(realName))))
+            throw Exception(QStringLiteral("Table \"%1\" in \"%2\" cannot be edited: it has neither an INTEGER PRIMARY "
+                                           "KEY nor a row id under a name (rowid, _rowid_, oid) that none of its "
+                                           "columns uses.")
+                                .arg(realName, m_db->Location()));
+    }
+    m_fields = fields;
+    m_tableName = realName;
+    m_key = key;
+    m_keyField = keyField;
+    try {
+        auto rows = readRows();
+        m_rows.assign(rows.begin(), rows.end());
+    } catch (...) {
+        closeStorage();
+        throw;
+    }
 }
 
-QString TSqlTable::FieldText(int index) const
+void TSqlTable::closeStorage()
 {
-    const QVariant v = FieldValue(index);
-    if (v.isNull())
-        return {};
+    std::vector<Row>().swap(m_rows);
+}
+
+QVector<TSqlTable::Row> TSqlTable::readRows(const QString& where, qint64 key) const
+{
+    QSqlQuery q(m_db->Connection());
+    q.setForwardOnly(true);
+    const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    q.prepare(
+        QStringLiteral("SELECT %1, * FROM %2 %3 ORDER BY %1").arg(k, TSqlDatabase::QuoteIdent(m_tableName), where));
+    if (!where.isEmpty())
+        q.addBindValue(key);
+    if (!q.exec())
+        throw Exception(QStringLiteral("Table \"%1\" cannot be read: %2").arg(m_tableName, q.lastError().text()));
+    QVector<Row> rows;
+    while (q.next()) {
+        Row r;
+        r.key = q.value(0).toLongLong();
+        r.values.resize(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            r.values[i] = q.value(i + 1);
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+TSqlTable::Row TSqlTable::readBack(qint64 key) const
+{
+    const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    const QVector<Row> rows = readRows(QStringLiteral("WHERE %1=?").arg(k), key);
+    if (rows.size() != 1)
+        throw Exception(QStringLiteral("The record cannot be read back from table \"%1\"").arg(m_tableName));
+    return rows.first();
+}
+
+QVariant TSqlTable::storedValue(int stored, int index) const
+{
+    return m_rows[size_t(stored)].values.at(index);
+}
+
+QString TSqlTable::storedText(int stored, int index) const
+{
+    const QVariant& v = m_rows[size_t(stored)].values.at(index);
+    return v.isNull() ? QString() : bufferText(index, v);
+}
+
+bool TSqlTable::storedIsNull(int stored, int index) const
+{
+    return m_rows[size_t(stored)].values.at(index).isNull();
+}
+
+QString TSqlTable::bufferText(int index, const QVariant& v) const
+{
     switch (m_fields.at(index).kind) {
     case fkBoolean:
         return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
@@ -419,54 +330,6 @@ QString TSqlTable::FieldText(int index) const
     default:
         return v.toString();
     }
-}
-
-bool TSqlTable::FieldIsNull(int index) const
-{
-    return FieldValue(index).isNull();
-}
-
-void TSqlTable::Append()
-{
-    checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    m_edit = Row {};
-    m_edit.values.resize(m_fields.size());
-    m_insertAt = int(m_view.size());
-    m_state = TDataSetState::dsInsert;
-    Q_EMIT StateChanged();
-    if (AfterInsert)
-        AfterInsert();
-}
-
-void TSqlTable::Insert()
-{
-    checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    m_edit = Row {};
-    m_edit.values.resize(m_fields.size());
-    m_insertAt = m_pos < 0 ? 0 : m_pos;
-    m_state = TDataSetState::dsInsert;
-    Q_EMIT StateChanged();
-    if (AfterInsert)
-        AfterInsert();
-}
-
-void TSqlTable::Edit()
-{
-    checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        return;
-    const Row* r = current();
-    if (!r) {
-        Append();
-        return;
-    }
-    m_edit = *r;
-    m_state = TDataSetState::dsEdit;
-    Q_EMIT StateChanged();
 }
 
 QVariant TSqlTable::convertIn(int index, const QVariant& v) const
@@ -509,174 +372,96 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
     }
 }
 
-void TSqlTable::SetFieldValue(int index, const QVariant& value)
+int TSqlTable::insertPlace(int) const
 {
-    checkActive();
-    checkField(index);
-    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
-        throw Exception(QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name()));
-    m_edit.values[index] = convertIn(index, value);
-    Q_EMIT FieldChanged(index);
+    return storedCount();
+}
+
+void TSqlTable::insertRecord(int at, const std::vector<QVariant>& values)
+{
+    QSqlQuery q(m_db->Connection());
+    const QString table = TSqlDatabase::QuoteIdent(m_tableName);
+    QStringList cols, marks;
+    QVariantList vals;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (values[size_t(i)].isNull())
+            continue;
+        cols << TSqlDatabase::QuoteIdent(m_fields.at(i).name);
+        marks << QStringLiteral("?");
+        vals << values[size_t(i)];
+    }
+    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    q.prepare(sql);
+    for (const QVariant& v : vals)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+    const qint64 key = m_keyField >= 0 && !values[size_t(m_keyField)].isNull() ? values[size_t(m_keyField)].toLongLong()
+                                                                               : q.lastInsertId().toLongLong();
+    q.finish();
+    // Defaults and the generated key come from the database.
+    Row row = readBack(key);
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+}
+
+void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, const std::vector<bool>& set)
+{
+    // Only the fields given a value are written: the others may have changed meanwhile.
+    QStringList sets;
+    QVariantList vals;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!set[size_t(i)])
+            continue;
+        sets << TSqlDatabase::QuoteIdent(m_fields.at(i).name) + QStringLiteral("=?");
+        vals << values[size_t(i)];
+    }
+    Row& row = m_rows[size_t(stored)];
+    if (sets.isEmpty())
+        return;
+    const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    QSqlQuery q(m_db->Connection());
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                  .arg(TSqlDatabase::QuoteIdent(m_tableName), sets.join(QLatin1Char(',')), k));
+    for (const QVariant& v : vals)
+        q.addBindValue(v);
+    q.addBindValue(row.key);
+    if (!q.exec())
+        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+    if (q.numRowsAffected() != 1)
+        throw Exception(QStringLiteral("The record cannot be saved: it is no longer in table \"%1\"").arg(m_tableName));
+    q.finish();
+    const qint64 key = m_keyField >= 0 && set[size_t(m_keyField)] ? values[size_t(m_keyField)].toLongLong() : row.key;
+    row = readBack(key);
+}
+
+void TSqlTable::deleteRecord(int stored)
+{
+    const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    QSqlQuery q(m_db->Connection());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(TSqlDatabase::QuoteIdent(m_tableName), k));
+    q.addBindValue(m_rows[size_t(stored)].key);
+    if (!q.exec())
+        throw Exception(QStringLiteral("The record cannot be deleted: %1").arg(q.lastError().text()));
+    m_rows.erase(m_rows.begin() + stored);
+}
+
+void TSqlTable::fieldValueSet(int index)
+{
     if (OnFieldChange)
         OnFieldChange(index);
 }
 
-void TSqlTable::Post()
-{
-    checkActive();
-    if (m_state == TDataSetState::dsBrowse)
-        return;
-    if (BeforePost)
-        BeforePost();
-    QSqlQuery q(m_db->Connection());
-    const QString table = TSqlDatabase::QuoteIdent(m_tableName);
-    if (m_state == TDataSetState::dsInsert) {
-        QStringList cols, marks;
-        QVariantList vals;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_edit.values.at(i).isNull())
-                continue;
-            cols << TSqlDatabase::QuoteIdent(m_fields.at(i).name);
-            marks << QStringLiteral("?");
-            vals << m_edit.values.at(i);
-        }
-        const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                 .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        q.prepare(sql);
-        for (const QVariant& v : vals)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
-        m_edit.rowid = q.lastInsertId().toLongLong();
-    } else {
-        QStringList sets;
-        for (int i = 0; i < m_fields.size(); ++i)
-            sets << TSqlDatabase::QuoteIdent(m_fields.at(i).name) + QStringLiteral("=?");
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(','))));
-        for (int i = 0; i < m_fields.size(); ++i)
-            q.addBindValue(m_edit.values.at(i));
-        q.addBindValue(m_edit.rowid);
-        if (!q.exec())
-            throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
-    }
-    q.finish();
-    // Read the stored row back: defaults and the generated key come from the database.
-    QSqlQuery back(m_db->Connection());
-    back.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid=?").arg(table));
-    back.addBindValue(m_edit.rowid);
-    if (back.exec() && back.next())
-        for (int i = 0; i < m_fields.size(); ++i)
-            m_edit.values[i] = back.value(i + 1);
-    back.finish();
-    const bool inserting = m_state == TDataSetState::dsInsert;
-    int rowIndex = -1;
-    if (inserting) {
-        // Stored order is rowid order: put it where it will be after a refresh.
-        rowIndex = int(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (m_rows.at(i).rowid > m_edit.rowid) {
-                rowIndex = i;
-                break;
-            }
-        m_rows.insert(rowIndex, m_edit);
-    } else {
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (m_rows.at(i).rowid == m_edit.rowid) {
-                m_rows[i] = m_edit;
-                rowIndex = i;
-                break;
-            }
-    }
-    m_state = TDataSetState::dsBrowse;
-    rebuildView();
-    setCursor(int(m_view.indexOf(rowIndex)) >= 0 ? int(m_view.indexOf(rowIndex)) : qMin(m_pos, int(m_view.size()) - 1));
-    Q_EMIT StateChanged();
-    Q_EMIT DataChanged();
-    if (AfterPost)
-        AfterPost();
-}
-
-void TSqlTable::Cancel()
-{
-    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
-        return;
-    m_state = TDataSetState::dsBrowse;
-    m_edit = Row {};
-    setCursor(qMin(m_pos, int(m_view.size()) - 1));
-    Q_EMIT StateChanged();
-}
-
-void TSqlTable::Delete()
-{
-    checkActive();
-    if (m_state == TDataSetState::dsInsert) {
-        Cancel();
-        return;
-    }
-    if (m_state == TDataSetState::dsEdit)
-        Cancel();
-    if (m_pos < 0 || m_pos >= m_view.size())
-        throw Exception(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(Name()));
-    const int rowIndex = m_view.at(m_pos);
-    QSqlQuery q(m_db->Connection());
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(TSqlDatabase::QuoteIdent(m_tableName)));
-    q.addBindValue(m_rows.at(rowIndex).rowid);
-    if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be deleted: %1").arg(q.lastError().text()));
-    m_rows.removeAt(rowIndex);
-    rebuildView();
-    setCursor(qMin(m_pos, int(m_view.size()) - 1));
-    Q_EMIT DataChanged();
-    if (AfterDelete)
-        AfterDelete();
-    Q_EMIT Scrolled();
-    if (AfterScroll)
-        AfterScroll();
-}
-
-void TSqlTable::SetFilter(const QString& fieldName, const QString& value, bool caseInsensitive)
-{
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
-        Post();
-    m_filtered = true;
-    m_filterField = fieldName;
-    m_filterValue = value;
-    m_filterCI = caseInsensitive;
-    if (!Active())
-        return;
-    rebuildView();
-    setCursor(m_view.isEmpty() ? -1 : 0);
-    Q_EMIT DataChanged();
-    Q_EMIT Scrolled();
-}
-
-void TSqlTable::ClearFilter()
-{
-    if (!m_filtered)
-        return;
-    m_filtered = false;
-    m_filterField.clear();
-    m_filterValue.clear();
-    m_filterCI = false;
-    if (!Active())
-        return;
-    const int rowIndex = (m_pos >= 0 && m_pos < m_view.size()) ? m_view.at(m_pos) : -1;
-    rebuildView();
-    const int p = int(m_view.indexOf(rowIndex));
-    setCursor(p >= 0 ? p : (m_view.isEmpty() ? -1 : 0));
-    Q_EMIT DataChanged();
-    Q_EMIT Scrolled();
-}
+// --- the table's own operations
 
 bool TSqlTable::Locate(const QString& fieldName, const QVariant& value, bool caseInsensitive)
 {
     checkActive();
     const int f = FieldByName(fieldName);
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    for (int p = 0; p < m_view.size(); ++p) {
-        const QVariant& v = m_rows.at(m_view.at(p)).values.at(f);
+    checkBrowse();
+    for (int p = 0; p < RecordCount(); ++p) {
+        const QVariant& v = m_rows[size_t(StoredIndex(p))].values.at(f);
         bool eq;
         if (value.typeId() == QMetaType::QString || v.typeId() == QMetaType::QString)
             eq = !v.isNull()
@@ -685,12 +470,7 @@ bool TSqlTable::Locate(const QString& fieldName, const QVariant& value, bool cas
         else
             eq = !v.isNull() && v == value;
         if (eq) {
-            if (p != m_pos) {
-                setCursor(p);
-                Q_EMIT Scrolled();
-                if (AfterScroll)
-                    AfterScroll();
-            }
+            moveToRow(p);
             return true;
         }
     }
@@ -699,23 +479,25 @@ bool TSqlTable::Locate(const QString& fieldName, const QVariant& value, bool cas
 
 qint64 TSqlTable::CurrentRowId() const
 {
-    const Row* r = current();
-    return r ? r->rowid : 0;
+    if (!Active() || State() == TDataSetState::dsInsert || currentRow() < 0)
+        return 0;
+    return m_rows[size_t(CurrentStoredIndex())].key;
 }
 
 void TSqlTable::Refresh()
 {
     checkActive();
-    if (m_state != TDataSetState::dsBrowse)
-        Post();
-    const qint64 rowid = CurrentRowId();
-    const int oldPos = m_pos;
-    loadRows();
-    rebuildView();
-    int p = -1;
-    for (int i = 0; i < m_view.size(); ++i)
-        if (m_rows.at(m_view.at(i)).rowid == rowid)
-            p = i;
-    setCursor(p >= 0 ? p : qMin(oldPos, int(m_view.size()) - 1));
-    Q_EMIT DataChanged();
+    checkBrowse();
+    const qint64 key = CurrentRowId();
+    const int row = currentRow();
+    const QVector<Row> rows = readRows();
+    recordsReplaced(
+        [&] {
+            m_rows.assign(rows.begin(), rows.end());
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i].key == key)
+                    return int(i);
+            return -1;
+        },
+        row);
 }

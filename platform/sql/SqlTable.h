@@ -1,17 +1,22 @@
 #pragma once
-#include "data/DataSet.h"
+#include "data/TBufferedDataSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class TSqlDatabase;
 
-// One table of an SQLite database as a data set. The rows are read in stored order
-// (ORDER BY rowid) when the table opens and held in memory, so scrolling and filtering cost
-// no SQL; Post and Delete write through at once with bound parameters.
-class TSqlTable : public TDataSet
+// One table of an SQLite database as a data set. The rows are read in stored order when the
+// table opens and held in memory, so scrolling and filtering cost no SQL; Post and Delete
+// write through at once with bound parameters. Rows are addressed by a key no user column
+// can shadow: the table's INTEGER PRIMARY KEY, else SQLite's row id under one of its names
+// (rowid, _rowid_, oid) that the table does not use; a table with neither is refused.
+// A new record goes to the end, where a rowid-ordered read puts it.
+class TSqlTable : public TBufferedDataSet
 {
     Q_OBJECT
 public:
@@ -56,82 +61,56 @@ public:
     static TFieldType FieldTypeOfDeclaredType(const QString& declaredType);
 
     // TDataSet
-    bool Active() const override { return m_state != TDataSetState::dsInactive; }
-    void Open() override;
-    void Close() override;
-    TDataSetState State() const override { return m_state; }
-    int RecordCount() const override;
-    void First() override;
-    void Last() override;
-    int MoveBy(int distance) override;
-    bool Eof() const override { return m_eof; }
-    bool Bof() const override { return m_bof; }
-    int RecNo() const override;
-    void SetRecNo(int recNo) override;
     int FieldCount() const override { return int(m_fields.size()); }
     QString FieldName(int index) const override;
     int FindField(const QString& name) const override;
     int FieldSize(int index) const override;
     // Name, type from the declared SQL type, and the declared size of a string field.
     TFieldDef FieldDef(int index) const override;
-    QVariant FieldValue(int index) const override;
-    QString FieldText(int index) const override;
-    bool FieldIsNull(int index) const override;
-    void Append() override;
-    void Insert() override;
-    void Edit() override;
-    void Post() override;
-    void Cancel() override;
-    void Delete() override;
-    void SetFieldValue(int index, const QVariant& value) override;
-    void SetFilter(const QString& fieldName, const QString& value, bool caseInsensitive) override;
-    void ClearFilter() override;
-    bool Filtered() const override { return m_filtered; }
-    QString FilterField() const override { return m_filterField; }
-    QString FilterValue() const override { return m_filterValue; }
-    bool FilterCaseInsensitive() const override { return m_filterCI; }
 
     // Moves to the first record whose field equals value; false (and no move) when none does.
     bool Locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false);
     // Reads the rows again, staying on the same record where it still exists.
     void Refresh();
-    // The rowid of the current record (0 when none).
+    // The key of the current record (0 when none, and while a new record is edited).
     qint64 CurrentRowId() const;
 
-    // Events, as the program's handlers need them. Before* may throw to stop the operation.
-    std::function<void()> BeforeOpen, AfterOpen, BeforeClose, AfterClose, AfterScroll, AfterInsert, BeforePost,
-        AfterPost, AfterDelete;
+    // The column that addresses rows (while open).
+    QString KeyName() const { return m_key; }
+    // Runs after a field was given a value.
     std::function<void(int field)> OnFieldChange;
 
     // Called by the database when it goes away.
     void DatabaseGone();
 
+protected:
+    void openStorage() override;
+    void closeStorage() override;
+    int storedCount() const override { return int(m_rows.size()); }
+    QVariant storedValue(int stored, int field) const override;
+    QString storedText(int stored, int field) const override;
+    bool storedIsNull(int stored, int field) const override;
+    QString bufferText(int field, const QVariant& value) const override;
+    QVariant convertIn(int field, const QVariant& value) const override;
+    int insertPlace(int before) const override;
+    void insertRecord(int at, const std::vector<QVariant>& values) override;
+    void updateRecord(int stored, const std::vector<QVariant>& values, const std::vector<bool>& set) override;
+    void deleteRecord(int stored) override;
+    void fieldValueSet(int field) override;
+
 private:
     struct Row {
-        qint64 rowid = 0;
+        qint64 key = 0;
         QVector<QVariant> values;
     };
-    void loadRows();
-    void rebuildView();
-    bool matches(const Row& r) const;
-    const Row* current() const;
-    void setCursor(int pos);
-    void checkActive() const;
-    void checkField(int index) const;
-    QVariant convertIn(int index, const QVariant& v) const;
+    QVector<Row> readRows(const QString& where = QString(), qint64 key = 0) const;
+    Row readBack(qint64 key) const;
 
     TSqlDatabase* m_db = nullptr;
     QString m_tableName;
     QVector<Field> m_fields;
     QHash<QString, int> m_sizeOverride; // lower-case name
-    QVector<Row> m_rows;
-    QVector<int> m_view; // indexes into m_rows of the visible (filtered) records
-    int m_pos = -1; // index into m_view
-    bool m_eof = true, m_bof = true;
-    TDataSetState m_state = TDataSetState::dsInactive;
-    Row m_edit; // the record being edited or inserted
-    int m_insertAt = -1; // view position where an inserted record appears
-    bool m_filtered = false;
-    QString m_filterField, m_filterValue;
-    bool m_filterCI = false;
+    QString m_key; // the column rows are addressed by
+    int m_keyField = -1; // its field index when it is a user column (the INTEGER PRIMARY KEY)
+    std::vector<Row> m_rows;
 };

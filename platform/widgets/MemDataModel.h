@@ -7,7 +7,7 @@
 // The records of an in-memory dataset as a table model for a grid: one row per record the
 // cursor sees, one column per field (column 0 is RecId, which a grid hides). Editing a cell
 // moves the dataset to that record, edits, sets and posts, so the dataset's events run.
-class MemDataModel : public QAbstractTableModel, private MemDataObserver
+class MemDataModel : public QAbstractTableModel, private RecordObserver
 {
     Q_OBJECT
 public:
