@@ -48,12 +48,16 @@ bool TdxFieldReader::ReadLength(MemoryStream& stream)
     if (stream.Read(b, 4) != 4)
         return false;
     Length = qFromLittleEndian<qint32>(b);
-    return Length >= 0;
+    return true;
 }
 
 bool TdxFieldReader::ReadChars(MemoryStream& stream)
 {
     const qint64 charSize = CharSize();
+    Buffer = QByteArrayView();
+    // A length or count of 0 or less reads nothing.
+    if (Length <= 0)
+        return true;
     if (qint64(Length) * charSize > stream.Remaining())
         return false;
     const qint64 n = std::max<qint64>(0, std::min<qint64>(ValueSize, Length));
@@ -88,7 +92,7 @@ bool TdxOrdinalFieldReader::ReadValue(MemoryStream& stream, double version)
 
 bool TdxBlobFieldReader::ReadValue(MemoryStream& stream, double)
 {
-    if (!ReadLength(stream) || Length > stream.Remaining())
+    if (!ReadLength(stream) || Length < 0 || Length > stream.Remaining())
         return false;
     if (Field < 0) {
         stream.Skip(Length);
@@ -114,6 +118,9 @@ bool TdxStringFieldReader::ReadValue(MemoryStream& stream, double)
         return false;
     const bool wide = DataType == ftWideString;
     if (Field < 0) {
+        // Passing over it backwards would read values twice: damage.
+        if (!wide && Length < 0)
+            return false;
         // A wide string takes one more byte and two per character, as when it is read.
         const qint64 need = wide ? (Length > 1 ? 1 + 2 * qint64(Length) : 0) : Length;
         if (need > stream.Remaining())

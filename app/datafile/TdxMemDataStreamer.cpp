@@ -96,10 +96,11 @@ bool TdxMemDataStreamReader::ReadFieldDescriptors()
         const qint32 size = qFromLittleEndian<qint32>(b);
         const qint16 code = qFromLittleEndian<qint16>(b + 4);
         const qint16 length = qFromLittleEndian<qint16>(b + 6);
-        if (length > kMaxNameLength || length < 0 || size < 0)
+        if (length > kMaxNameLength || size < 0)
             Damaged();
+        // A negative name length reads no name: the stored field matches none and is skipped.
         QByteArrayView nameBytes;
-        if (!Stream->ReadView(length, &nameBytes))
+        if (length > 0 && !Stream->ReadView(length, &nameBytes))
             Damaged();
         const qsizetype zero = nameBytes.indexOf('\0');
         if (zero >= 0)

@@ -302,7 +302,8 @@ private Q_SLOTS:
         QTest::newRow("cut mid-record") << two.left(two.size() - 2) << 2;
         QTest::newRow("cut after a flag byte")
             << twoHead + hex("01 06 00 00 00 4D FC 6C 6C 65 72 01 2A 00 00 00 01") << 1;
-        QTest::newRow("negative string count") << twoHead + hex("01 01 00 00 00 41 01 01 00 00 00 01 FF FF FF FF") << 1;
+        QTest::newRow("cut after a negative string count")
+            << twoHead + hex("01 01 00 00 00 41 01 01 00 00 00 01 FF FF FF FF") << 1;
         QTest::newRow("huge string count") << twoHead + hex("01 F0 FF FF 7F 41 01 01 00 00 00") << 0;
         QTest::newRow("negative descriptor count") << hex(kHeader191) + hex("FF FF FF FF 00 00") << 0;
         QTest::newRow("more descriptors than bytes") << hex(kHeader191) + hex("E8 03 00 00 04 00 00 00 03 00") << 0;
@@ -312,7 +313,8 @@ private Q_SLOTS:
         QTest::newRow("name length 256") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 00 01")
                 + QByteArray(256, 'a')
                 + hex("01 01 00 00 00") << 0;
-        QTest::newRow("negative name length") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF FF 01") << 0;
+        QTest::newRow("cut after a negative name length")
+            << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF FF 01") << 0;
         QTest::newRow("huge fixed stored size with a short value")
             << hex(kHeader191) + hex("01 00 00 00 FF FF FF 7F 03 00 06 00 43 6F 75 6E 74 00 01 2A 00 00 00") << 0;
         QTest::newRow("zero-byte records without header")
@@ -342,6 +344,57 @@ private Q_SLOTS:
         QVERIFY(!ds->LoadFlag());
         QCOMPARE(ds->StoredRecordCount(), records);
         QCOMPARE(ds->RecNo(), records > 0 ? 1 : 0);
+    }
+
+    // A negative length or count reads nothing (an empty value from 1.85 on, null before);
+    // a negative name length reads an empty name, whose field is skipped. Loading goes on.
+    void negativeLengthsReadNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QByteArray>("resaved");
+        const QByteArray descriptors = hex("03 00 00 00 0A 00 00 00 01 00 05 00 4E 61 6D 65 00"
+                                           " 0A 00 00 00 14 00 05 00 57 69 64 65 00"
+                                           " 04 00 00 00 03 00 06 00 43 6F 75 6E 74 00");
+        const QByteArray head = hex(kHeader191) + descriptors;
+        QTest::newRow("1.91, negative counts in string and wide string") << head
+                + hex("01 FB FF FF FF  01 02 00 00 00 61 00 62 00  01 01 00 00 00"
+                      " 01 01 00 00 00 78  01 FF FF FF FF  01 02 00 00 00"
+                      " 01 00 00 00 80  00  00 00 00 00 00") << QStringList { "|ab|1", "x||2", "|<null>|<null>" }
+                                                                         << head
+                + hex("01 00 00 00 00  01 02 00 00 00 61 00 62 00  01 01 00 00 00"
+                      " 01 01 00 00 00 78  01 00 00 00 00  01 02 00 00 00"
+                      " 01 00 00 00 00  00  00 00 00 00 00");
+        QTest::newRow("1.5, negative lengths")
+            << hex("56 65 72 00 00 00 00 00 00 F8 3F 03 00 00 00 0B 00 00 00 01 00 05 00 4E 61 6D 65 00"
+                   " 0A 00 00 00 14 00 05 00 57 69 64 65 00 04 00 00 00 03 00 06 00 43 6F 75 6E 74 00"
+                   " FF FF FF FF  03 00 00 00 00 61 00 62 00 00 00  01 01 00 00 00"
+                   " 02 00 00 00 78 00  FE FF FF FF  01 02 00 00 00"
+                   " 00 00 00 80  00 00 00 80  01 03 00 00 00")
+            << QStringList { "<null>|ab|1", "x|<null>|2", "<null>|<null>|3" }
+            << head
+                + hex("00  01 02 00 00 00 61 00 62 00  01 01 00 00 00"
+                      " 01 01 00 00 00 78  00  01 02 00 00 00"
+                      " 00  00  01 03 00 00 00");
+        QTest::newRow("descriptor with name length -1") << hex(kHeader191)
+                + hex("03 00 00 00 0A 00 00 00 01 00 05 00 4E 61 6D 65 00  04 00 00 00 03 00 FF FF"
+                      " 04 00 00 00 03 00 06 00 43 6F 75 6E 74 00"
+                      " 01 01 00 00 00 78  01 63 00 00 00  01 05 00 00 00"
+                      " 01 01 00 00 00 79  01 64 00 00 00  01 06 00 00 00")
+                                                        << QStringList { "x|<null>|5", "y|<null>|6" }
+                                                        << head
+                + hex("01 01 00 00 00 78  00  01 05 00 00 00"
+                      " 01 01 00 00 00 79  00  01 06 00 00 00");
+    }
+    void negativeLengthsReadNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, records);
+        QFETCH(QByteArray, resaved);
+        auto ds = labelRecords();
+        QCOMPARE(load(*ds, file), QString());
+        QCOMPARE(rows(*ds), records);
+        QCOMPARE(saved(*ds).toHex(' '), resaved.toHex(' '));
     }
 
     void validEdgeFilesLoadEmpty_data()
