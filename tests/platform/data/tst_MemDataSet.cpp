@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 #include <memory>
 
 namespace
@@ -42,6 +43,27 @@ QStringList names(TdxMemData& ds)
         out << ds.FieldText(1);
     return out;
 }
+
+// Storage that fails on demand, after the views were told a change is coming.
+class FailingMemData : public TdxMemData
+{
+public:
+    bool failDelete = false, failOpen = false;
+
+protected:
+    void deleteRecord(int stored) override
+    {
+        if (failDelete)
+            throw Exception(QStringLiteral("disk gone"));
+        TdxMemData::deleteRecord(stored);
+    }
+    void openStorage() override
+    {
+        TdxMemData::openStorage();
+        if (failOpen)
+            throw Exception(QStringLiteral("no memory"));
+    }
+};
 
 QList<int> recIds(TdxMemData& ds)
 {
@@ -509,6 +531,56 @@ private Q_SLOTS:
         ds->Close();
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.columnCount(), 0);
+    }
+
+    // Every begin the model gets is ended, also when the change between fails; the model
+    // then shows what the dataset holds.
+    void modelStaysConsistentWhenAChangeFails()
+    {
+        FailingMemData ds;
+        ds.AddField(QStringLiteral("Name"), ftString, 10);
+        ds.AddField(QStringLiteral("Auto"), ftAutoInc);
+        ds.Open();
+        MemDataModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto consistent = [&] { return model.rowCount() == ds.RecordCount(); };
+        // A loaded record takes the last number the auto-increment field has.
+        ds.SetLoadFlag(true);
+        const int rec = ds.AppendStoredRecord();
+        char b[4];
+        qToLittleEndian<qint32>(std::numeric_limits<qint32>::max(), b);
+        ds.StoredColumn(2).SetFixed(rec, b);
+        ds.FinishStoredRecord(rec);
+        ds.SetLoadFlag(false);
+        QCOMPARE(model.rowCount(), 1);
+
+        // Insert: no number left for the new record.
+        ds.Append();
+        ds.SetFieldValue(1, QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(Exception, ds.Post());
+        QVERIFY(consistent());
+        QCOMPARE(ds.State(), TDataSetState::dsInsert);
+        ds.Cancel();
+
+        // Remove: the storage refuses.
+        ds.failDelete = true;
+        QVERIFY_THROWS_EXCEPTION(Exception, ds.Delete());
+        QVERIFY(consistent());
+        QCOMPARE(model.rowCount(), 1);
+        ds.failDelete = false;
+        ds.Delete();
+        QCOMPARE(model.rowCount(), 0);
+
+        // Reset: opening fails half-way.
+        ds.Close();
+        ds.failOpen = true;
+        QVERIFY_THROWS_EXCEPTION(Exception, ds.Open());
+        QVERIFY(consistent());
+        ds.failOpen = false;
+        ds.Open();
+        appendRow(ds, QStringLiteral("y"));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("y"));
     }
 };
 TN_TEST(MemDataSet);
