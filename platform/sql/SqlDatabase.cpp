@@ -19,8 +19,11 @@ TSqlDatabase::TSqlDatabase(TComponent* owner)
 TSqlDatabase::~TSqlDatabase()
 {
     BeforeDisconnect = nullptr;
-    if (m_connected)
+    try {
         Disconnect();
+    } catch (...) {
+        // A table's pending edit could not be saved: it goes with the database.
+    }
     for (TSqlTable* t : m_tables)
         t->DatabaseGone();
     if (QSqlDatabase::contains(m_connectionName))
@@ -91,6 +94,18 @@ void TSqlDatabase::Connect()
         throw Exception(QStringLiteral("The template database \"%1\" cannot be read: %2").arg(m_location, err));
     }
     q.finish();
+    // Damaged pages would otherwise show as rows silently missing.
+    QStringList problems;
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(5)")))
+        problems << q.lastError().text();
+    while (q.isActive() && q.next())
+        problems << q.value(0).toString();
+    q.finish();
+    if (problems != QStringList { QStringLiteral("ok") }) {
+        db.close();
+        throw Exception(QStringLiteral("The template database \"%1\" is damaged and cannot be opened: %2")
+                            .arg(m_location, problems.join(QStringLiteral("; "))));
+    }
     m_connected = true;
     Q_EMIT ConnectedChanged(true);
     if (AfterConnect)

@@ -184,6 +184,126 @@ private Q_SLOTS:
         QCOMPARE(t.RecordCount(), 3);
         QCOMPARE(t.FieldText(0), QStringLiteral("A"));
     }
+    // A user column named rowid (0 in every row) must not pick the rows that are written.
+    void rowsAreAddressedByAKeyNoColumnShadows_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("rowid column") << "rowid INTEGER, Name VARCHAR(10), Size INTEGER"
+                                      << "_rowid_";
+        QTest::newRow("rowid and _rowid_ columns") << "rowid INTEGER, _ROWID_ INTEGER, Name VARCHAR(10), Size INTEGER"
+                                                   << "oid";
+        QTest::newRow("integer primary key beside them")
+            << "oid INTEGER, rowid INTEGER, _rowid_ INTEGER, Nr INTEGER PRIMARY KEY, Name VARCHAR(10), Size INTEGER"
+            << "Nr";
+    }
+    void rowsAreAddressedByAKeyNoColumnShadows()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, key);
+        const QString path = makeDb(TestSupport::tempDir() + QStringLiteral("/r.tdbd"),
+            { QStringLiteral("CREATE TABLE c (%1)").arg(columns),
+                QStringLiteral("INSERT INTO c (rowid, Name, Size) VALUES (0, 'a', 1)"),
+                QStringLiteral("INSERT INTO c (rowid, Name, Size) VALUES (0, 'b', 2)"),
+                QStringLiteral("INSERT INTO c (rowid, Name, Size) VALUES (0, 'c', 3)") });
+        OpenTable o(path, QStringLiteral("c"));
+        TSqlTable& t = o.t;
+        QCOMPARE(t.KeyName(), key);
+        auto stored = [&] {
+            QSqlQuery q(o.db.Connection());
+            q.exec(QStringLiteral("SELECT Name, Size FROM c ORDER BY Name"));
+            QStringList out;
+            while (q.next())
+                out << q.value(0).toString() + u':' + q.value(1).toString();
+            return out.join(u',');
+        };
+        const int size = t.FieldByName(QStringLiteral("Size"));
+        t.SetRecNo(2);
+        t.Edit();
+        t.SetFieldValue(size, 20);
+        t.Post();
+        QCOMPARE(stored(), QStringLiteral("a:1,b:20,c:3"));
+        t.Last();
+        t.Delete();
+        QCOMPARE(stored(), QStringLiteral("a:1,b:20"));
+        QCOMPARE(t.RecordCount(), 2);
+        t.Append();
+        t.SetFieldValue(t.FieldByName(QStringLiteral("Name")), QStringLiteral("d"));
+        t.Post();
+        t.Edit();
+        t.SetFieldValue(size, 4);
+        t.Post();
+        QCOMPARE(stored(), QStringLiteral("a:1,b:20,d:4"));
+    }
+
+    void tablesWithoutAKeyAreRefused_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::newRow("every row id name taken")
+            << "CREATE TABLE c (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, Name VARCHAR(10))";
+        QTest::newRow("without rowid") << "CREATE TABLE c (Name VARCHAR(10) PRIMARY KEY, Size INTEGER) WITHOUT ROWID";
+    }
+    void tablesWithoutAKeyAreRefused()
+    {
+        QFETCH(QString, create);
+        const QString path = makeDb(TestSupport::tempDir() + QStringLiteral("/n.tdbd"), { create });
+        TSqlDatabase db;
+        db.SetLocation(path);
+        db.Connect();
+        TSqlTable t;
+        t.SetDatabase(&db);
+        t.SetTableName(QStringLiteral("c"));
+        try {
+            t.Open();
+            QFAIL("opened");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("INTEGER PRIMARY KEY")), qPrintable(e.Message()));
+        }
+        QVERIFY(!t.Active());
+    }
+
+    // An edit writes only the fields given a value: a change made meanwhile to another
+    // column stays.
+    void editWritesOnlyTheFieldsSet()
+    {
+        OpenTable o(sampleDb(), QStringLiteral("colortable"));
+        TSqlTable& t = o.t;
+        QSqlQuery q(o.db.Connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE colortable SET FontName = 'Verdana'")));
+        t.Edit();
+        t.SetFieldValue(t.FieldByName(QStringLiteral("FontSize")), 12);
+        t.Next();
+        QVERIFY(q.exec(QStringLiteral("SELECT FontName, FontSize FROM colortable WHERE FontColor = 1")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Verdana"));
+        QCOMPARE(q.value(1).toInt(), 12);
+    }
+
+    // Opening runs SQLite's quick check: a damaged page is refused, not read with rows missing.
+    void damagedFileIsRefused()
+    {
+        QStringList statements { QStringLiteral("PRAGMA page_size = 1024"),
+            QStringLiteral("CREATE TABLE colortable (\"CHAR\" VARCHAR(3), Pad TEXT)") };
+        for (int i = 0; i < 60; ++i)
+            statements << QStringLiteral("INSERT INTO colortable VALUES ('%1', '%2')").arg(i).arg(QString(100, u'x'));
+        const QString path = makeDb(TestSupport::tempDir() + QStringLiteral("/d.tdbd"), statements);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() >= 5 * 1024);
+        // Page 4 holds table rows: its header now names no valid page type.
+        f.seek(3 * 1024);
+        f.write(QByteArray(1024, '\x55'));
+        f.close();
+        TSqlDatabase db;
+        db.SetLocation(path);
+        try {
+            db.Connect();
+            QFAIL("opened");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("damaged")), qPrintable(e.Message()));
+        }
+        QVERIFY(!db.Connected());
+    }
     void disconnectClosesTables()
     {
         TSqlDatabase db;
