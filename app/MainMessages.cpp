@@ -14,10 +14,3 @@ void SetMainWindow(IMainWindow* window)
 {
     g_mainWindow = window;
 }
-
-QString MainMessages::StatusText(qintptr lParam)
-{
-    if (lParam == 0)
-        return QString();
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam));
-}

@@ -2,15 +2,13 @@
 #include <QString>
 #include <QtGlobal>
 
-// The two window messages by which the data modules talk to the main window. They are sent,
-// not posted: the sender goes on only after the main window has handled them.
+// The codes of the two messages by which the data modules talk to the main window.
 namespace MainMessages
 {
 constexpr quint32 WM_USER = 1024;
-// WParam: a command code (TMainCommandCode), LParam: its argument.
+// A command code (TMainCommandCode) and its argument.
 constexpr quint32 MainCommand = WM_USER + 1;
-// WParam: a status-bar panel, LParam: the address of a zero-terminated UTF-16 text, or 0
-// for an empty text (StatusText reads it).
+// A status-bar panel and its text.
 constexpr quint32 StatusTextMessage = WM_USER + 2;
 
 enum TMainCommandCode : qint32 {
@@ -25,9 +23,6 @@ enum TMainCommandCode : qint32 {
 
 // Status-bar panels that the data side writes.
 enum TStatusPanel : qint32 { spVersion = 0, spMode = 1, spEmpty = 2, spTemplateFile = 3 };
-
-// The text that LParam of a StatusTextMessage points at.
-QString StatusText(qintptr lParam);
 } // namespace MainMessages
 
 class TFont;
@@ -37,8 +32,11 @@ class IMainWindow
 {
 public:
     virtual ~IMainWindow() = default;
-    // Handles one message synchronously and returns its result.
-    virtual qint32 MainMessage(quint32 Msg, qint32 WParam, qintptr LParam) = 0;
+    // Both calls are sent and wait: they return once the main window has handled them.
+    // MainCommand carries out a command (codes 7 and above change nothing) and returns its result.
+    virtual qint32 MainCommand(MainMessages::TMainCommandCode Code, qint32 Value) = 0;
+    // Sets the text of status-bar panel Panel; an index beyond the last panel is ignored.
+    virtual void StatusText(qint32 Panel, const QString& Text) = 0;
     // The window's font (new colour-table rows take it); nullptr: the default font.
     virtual const TFont* MainFont() const { return nullptr; }
 };

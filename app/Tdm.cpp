@@ -129,10 +129,10 @@ void Tdm::DataModuleCreate()
     m_TemplatesDir = m_AppDir + QStringLiteral("templates/");
     m_LangFile = ChangeFileExt(m_exeName, QStringLiteral(".sib"));
     using namespace MainMessages;
-    PostStatusText(StatusTextMessage, spVersion, GetFileVersion(m_exeName));
-    PostStatusText(StatusTextMessage, spMode, QString());
-    PostStatusText(StatusTextMessage, spEmpty, QString());
-    PostStatusText(StatusTextMessage, spTemplateFile, QString());
+    PostStatusText(spVersion, GetFileVersion(m_exeName));
+    PostStatusText(spMode, QString());
+    PostStatusText(spEmpty, QString());
+    PostStatusText(spTemplateFile, QString());
 }
 
 QString Tdm::GetLangText(const QString& Key) const
@@ -204,10 +204,9 @@ void Tdm::dbAfterConnect()
             { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" })
             m_tcolorTable->FieldByName(QLatin1String(field));
         m_tTemplates->Open();
-        PostStatusText(
-            StatusTextMessage, spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
-        PostStatusText(StatusTextMessage, spTemplateFile, m_db->Location());
-        SendMainMessage(MainCommand, mcWorkArea, 1);
+        PostStatusText(spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
+        PostStatusText(spTemplateFile, m_db->Location());
+        SendMainMessage(mcWorkArea, 1);
     } catch (...) {
         try {
             m_db->Disconnect();
@@ -228,8 +227,8 @@ void Tdm::dbBeforeDisconnect()
     using namespace MainMessages;
     m_MemData->Close();
     m_db->CloseDataSets();
-    PostStatusText(StatusTextMessage, spMode, QString());
-    SendMainMessage(MainCommand, mcWorkArea, 0);
+    PostStatusText(spMode, QString());
+    SendMainMessage(mcWorkArea, 0);
 }
 
 void Tdm::OpenTemplateFile(const QString& FileName)
@@ -386,14 +385,14 @@ void Tdm::tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QStrin
 
 // --- messages to the main window
 
-qint32 Tdm::SendMainMessage(quint32 Msg, qint32 WParam, qintptr LParam)
+qint32 Tdm::SendMainMessage(MainMessages::TMainCommandCode Code, qint32 Value)
 {
     IMainWindow* window = MainWindow();
-    return window ? window->MainMessage(Msg, WParam, LParam) : 0;
+    return window ? window->MainCommand(Code, Value) : 0;
 }
 
-qint32 Tdm::PostStatusText(quint32 Msg, qint32 WParam, const QString& Text)
+void Tdm::PostStatusText(MainMessages::TStatusPanel Panel, const QString& Text)
 {
-    // Text lives until the send returns.
-    return SendMainMessage(Msg, WParam, Text.isEmpty() ? 0 : reinterpret_cast<qintptr>(Text.utf16()));
+    if (IMainWindow* window = MainWindow())
+        window->StatusText(Panel, Text);
 }

@@ -105,9 +105,9 @@ public:
     void tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QString& AText);
 
     // --- the main window's messages
-    qint32 SendMainMessage(quint32 Msg, qint32 WParam, qintptr LParam);
-    // LParam is the address of Text's characters (0 for an empty text).
-    qint32 PostStatusText(quint32 Msg, qint32 WParam, const QString& Text);
+    // Both wait until the main window has handled them; without a main window they do nothing.
+    qint32 SendMainMessage(MainMessages::TMainCommandCode Code, qint32 Value);
+    void PostStatusText(MainMessages::TStatusPanel Panel, const QString& Text);
 
 private:
     void DataModuleCreate();

@@ -5,6 +5,7 @@
 #include "base/Screen.h"
 #include "design/TDesignBarcode.h"
 #include "design/TDesignPanel.h"
+#include "printing/PrintAllocator.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -67,6 +68,7 @@ qint64 run(const QString& path, bool varying)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepPrintBuffersOnHeap();
     QGuiApplication app(argc, argv);
     Screen::SetPixelsPerInch(96);
     QTemporaryDir dir;

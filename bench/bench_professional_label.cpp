@@ -13,6 +13,7 @@
 #include "design/TDesignShape.h"
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
+#include "printing/PrintAllocator.h"
 #include "standard/TLabelDesign.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepPrintBuffersOnHeap();
     QApplication app(argc, argv);
     Screen::SetPixelsPerInch(96);
     const int labels = argc > 1 ? std::atoi(argv[1]) : 10000;

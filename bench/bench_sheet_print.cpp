@@ -1,7 +1,9 @@
 // Prints default labels (A4, 3 x 8, one per record) into a PDF at 300 pixels per inch and
-// reports the wall time and the peak memory. Argument: number of labels (default 10000).
+// reports the wall time and the peak memory. Arguments: number of labels (default 10000);
+// "--default-allocator" leaves glibc's allocator as it is, to show what the start-up tuning gives.
 #include "TBaseLabelPrint.h"
 #include "data/TdxMemData.h"
+#include "printing/PrintAllocator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -31,8 +34,17 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool tuned = true;
+    int labels = 10000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--default-allocator") == 0)
+            tuned = false;
+        else
+            labels = std::atoi(argv[i]);
+    }
+    if (tuned)
+        KeepPrintBuffersOnHeap();
     QApplication app(argc, argv);
-    const int labels = argc > 1 ? std::atoi(argv[1]) : 10000;
 
     TdxMemData data;
     const int field = data.AddField(QStringLiteral("Name"), ftString, 40);
@@ -73,7 +85,8 @@ int main(int argc, char** argv)
     job.PrintToPdf(file, 1, job.PageCount());
     const qint64 ms = timer.elapsed();
     const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
-    std::printf("labels %d, pages %d, resolution %d ppi\n", labels, job.PageCount(), job.Resolution());
+    std::printf("labels %d, pages %d, resolution %d ppi, allocator %s\n", labels, job.PageCount(), job.Resolution(),
+        tuned ? "tuned at start-up" : "glibc defaults");
     std::printf("print into PDF: %lld ms wall, %ld ms CPU, file %lld kB\n", static_cast<long long>(ms), cpuMs,
         static_cast<long long>(QFileInfo(file).size() / 1024));
     std::printf("peak memory (VmHWM): %ld kB before printing, %ld kB after\n", before, peakKb());

@@ -20,6 +20,28 @@ QString nativePath(const QString& fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
+// A byte-order mark inside a line is a character of that line, not a marker to drop.
+QString decodeUtf8Line(const QByteArray& raw)
+{
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(raw);
+}
+
+// The text after a UTF-16 byte-order mark (little- or big-endian); null when there is none.
+QString decodeUtf16(const QByteArray& data)
+{
+    const bool le = data.startsWith("\xFF\xFE");
+    if (!le && !data.startsWith("\xFE\xFF"))
+        return QString();
+    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(QByteArrayView(data).sliced(2));
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
+}
+
 bool isValidUtf8(const QByteArray& data)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -97,11 +119,18 @@ IniFile::IniFile(const QString& fileName)
         m_readFailed = true;
         return;
     }
-    m_utf8 = isValidUtf8(data);
-    if (m_utf8 && data.startsWith(kBom)) {
+    // A file saved as "Unicode" by a Windows editor: read as UTF-16, written back as UTF-8
+    // (its mark becomes the UTF-8 one).
+    const QString utf16 = decodeUtf16(data);
+    if (!utf16.isNull())
+        data = kBom + utf16.toUtf8();
+    // The mark says UTF-8 whatever follows: it is never part of the first line, also when the
+    // rest turns out to be Windows-1252.
+    if (data.startsWith(kBom)) {
         m_bom = kBom;
         data.remove(0, kBom.size());
     }
+    m_utf8 = isValidUtf8(data);
     qsizetype start = 0;
     while (start < data.size()) {
         const qsizetype nl = data.indexOf('\n', start);
@@ -117,7 +146,7 @@ IniFile::IniFile(const QString& fileName)
             line.ending = data.mid(end, nl + 1 - end);
             start = nl + 1;
         }
-        line.text = m_utf8 ? QString::fromUtf8(line.raw) : Win1252::toUnicode(line.raw);
+        line.text = m_utf8 ? decodeUtf8Line(line.raw) : Win1252::toUnicode(line.raw);
         m_lines.append(line);
     }
 }

@@ -12,8 +12,9 @@
 // A write changes only the line of its key, or adds the key (after the section's last key) or
 // the section (at the end); every other line keeps its bytes and its line ending. Nothing
 // reaches the disk before save(), which replaces the file atomically.
-// Files are written in UTF-8; a file that is not valid UTF-8 is read as Windows-1252 (and so
-// is written back as UTF-8 with the same text).
+// Files are written in UTF-8; a file that is not valid UTF-8 is read as Windows-1252, one that
+// starts with a UTF-16 byte-order mark as UTF-16 (both are written back as UTF-8 with the same
+// text). A byte-order mark counts only at the start of the file; elsewhere it is text.
 class IniFile
 {
 public:

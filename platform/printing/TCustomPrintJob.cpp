@@ -15,9 +15,6 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace
 {
@@ -36,25 +33,6 @@ QPrinterInfo findPrinter(const QString& name)
     }
     return info;
 }
-
-// Qt's PDF engine, which also feeds CUPS printers, takes two 10 MB buffers for every page it
-// finishes; glibc would map, fault in and unmap them page after page. While a document is
-// printed they stay on the heap; afterwards the defaults return and the heap is trimmed.
-struct PageBuffersKept {
-#if defined(__GLIBC__)
-    PageBuffersKept()
-    {
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    }
-    ~PageBuffersKept()
-    {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
-    }
-#endif
-};
 
 // Keeps a counter raised for the lifetime of a scope, also when an exception leaves it.
 struct CounterGuard {
@@ -297,7 +275,6 @@ void TCustomPrintJob::printDocument(
     if (fromPage > toPage)
         throw Exception(tr("There is no page to print in the range %1 to %2.").arg(fromPage).arg(toPage));
 
-    const PageBuffersKept buffers;
     QPainter painter;
     if (!painter.begin(&printer))
         throw Exception(tr("Printing could not start: %1 cannot be written.").arg(output));

@@ -13,15 +13,15 @@
 namespace TemplateFixtures
 {
 
-qint32 MessageRecorder::MainMessage(quint32 Msg, qint32 WParam, qintptr LParam)
+qint32 MessageRecorder::MainCommand(MainMessages::TMainCommandCode Code, qint32 Value)
 {
-    if (Msg == MainMessages::MainCommand)
-        log << QStringLiteral("cmd %1 %2").arg(WParam).arg(qint64(LParam));
-    else if (Msg == MainMessages::StatusTextMessage)
-        log << QStringLiteral("status %1 %2").arg(WParam).arg(MainMessages::StatusText(LParam));
-    else
-        log << QStringLiteral("msg %1").arg(Msg);
+    log << QStringLiteral("cmd %1 %2").arg(Code).arg(Value);
     return 0;
+}
+
+void MessageRecorder::StatusText(qint32 Panel, const QString& Text)
+{
+    log << QStringLiteral("status %1 %2").arg(Panel).arg(Text);
 }
 
 QString RecordingUi::OpenFileName(const QString& title, const QString& dir, const QString& filter)

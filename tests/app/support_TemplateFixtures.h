@@ -14,7 +14,8 @@ class MessageRecorder : public IMainWindow
 {
 public:
     QStringList log;
-    qint32 MainMessage(quint32 Msg, qint32 WParam, qintptr LParam) override;
+    qint32 MainCommand(MainMessages::TMainCommandCode Code, qint32 Value) override;
+    void StatusText(qint32 Panel, const QString& Text) override;
 };
 
 // A scripted UI that also keeps the folder or proposed name and the filter of each file dialog.

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "printing/PrintAllocator.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
 {
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    KeepPrintBuffersOnHeap();
     QApplication app(argc, argv);
     TestSupport::initTestEnvironment();
 

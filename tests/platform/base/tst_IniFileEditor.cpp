@@ -216,6 +216,86 @@ private Q_SLOTS:
                        "e \xE2\x82\xAC\r\nOrt=K\xC3\xB6ln\r\n"));
     }
 
+    // A byte-order mark is one only at the very start of the file; inside the file it is part of
+    // the line (here a key's name), so a key written with it reads back after the save.
+    void byteOrderMarkOnlyAtTheStart()
+    {
+        const QString bomKey = QChar(0xFEFF) + QStringLiteral("Key");
+        const QString path = writeFile("\xEF\xBB\xBF[P]\n\xEF\xBB\xBFOld=1\n");
+        IniFile ini(path);
+        QVERIFY(ini.sectionExists(QStringLiteral("P")));
+        QCOMPARE(ini.readString(QStringLiteral("P"), QChar(0xFEFF) + QStringLiteral("Old")), QStringLiteral("1"));
+        QVERIFY(!ini.valueExists(QStringLiteral("P"), QStringLiteral("Old")));
+
+        ini.writeString(QStringLiteral("P"), bomKey, QStringLiteral("2"));
+        ini.save();
+        QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF[P]\n\xEF\xBB\xBFOld=1\n\xEF\xBB\xBFKey=2\n"));
+        const IniFile back(path);
+        QCOMPARE(back.readString(QStringLiteral("p"), bomKey), QStringLiteral("2"));
+        QVERIFY(!back.valueExists(QStringLiteral("P"), QStringLiteral("Key")));
+
+        // Without a mark at the start, one at the start of a later line is still text.
+        const QString plain = writeFile("[P]\r\nA=1\r\n");
+        IniFile noMark(plain);
+        noMark.writeString(QStringLiteral("P"), bomKey, QStringLiteral("3"));
+        noMark.save();
+        QCOMPARE(readFile(plain), QByteArray("[P]\r\nA=1\r\n\xEF\xBB\xBFKey=3\r\n"));
+        QCOMPARE(IniFile(plain).readString(QStringLiteral("P"), bomKey), QStringLiteral("3"));
+    }
+
+    // A UTF-8 mark before text that is not UTF-8: the mark is still no part of the first line
+    // (the first section stays a section); the text reads as Windows-1252.
+    void utf8MarkBeforeWindows1252Text()
+    {
+        const QString path = writeFile("\xEF\xBB\xBF[P]\r\nName=Stra\xDF"
+                                       "e\r\n");
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("P"), QStringLiteral("Name")),
+            QString::fromUtf8("Stra\xC3\x9F"
+                              "e"));
+        ini.writeInteger(QStringLiteral("P"), QStringLiteral("K"), 1);
+        ini.save();
+        QCOMPARE(readFile(path),
+            QByteArray("\xEF\xBB\xBF[P]\r\nName=Stra\xC3\x9F"
+                       "e\r\nK=1\r\n"));
+    }
+
+    // What an editor on Windows saves as "Unicode" (UTF-16 with its byte-order mark, either byte
+    // order) reads as UTF-16 and is written back, all of it, as UTF-8.
+    void utf16File_data()
+    {
+        QTest::addColumn<bool>("littleEndian");
+        QTest::newRow("UTF-16LE") << true;
+        QTest::newRow("UTF-16BE") << false;
+    }
+    void utf16File()
+    {
+        QFETCH(bool, littleEndian);
+        const QString text
+            = QString::fromUtf8("[Drucker \xC3\xA4]\r\nOffsetX=12\r\nOffsetY=-3\r\n; K\xC3\xB6ln \xE2\x82\xAC\r\n")
+            + QChar(0xFEFF) + QStringLiteral("Mark=4\r\n");
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+        }
+        const QString path = writeFile(bytes);
+        const QString section = QString::fromUtf8("drucker \xC3\x84");
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger(section, QStringLiteral("OffsetX"), 0), 12);
+        QCOMPARE(ini.readInteger(section, QStringLiteral("offsety"), 0), -3);
+        QCOMPARE(ini.readInteger(section, QChar(0xFEFF) + QStringLiteral("Mark"), 0), 4);
+
+        ini.writeInteger(section, QStringLiteral("OffsetX"), 7);
+        ini.save();
+        const QByteArray expected
+            = "\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("=12"), QStringLiteral("=7")).toUtf8();
+        QCOMPARE(readFile(path), expected);
+        const IniFile back(path);
+        QCOMPARE(back.readInteger(section, QStringLiteral("OffsetX"), 0), 7);
+        QCOMPARE(back.readInteger(section, QStringLiteral("OffsetY"), 0), -3);
+    }
+
     void refusesWhatTheFileCannotHold_data()
     {
         QTest::addColumn<QString>("section");
