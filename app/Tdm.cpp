@@ -3,6 +3,7 @@
 #include "SystemHelpers.h"
 #include "TAutoCompleteItem.h"
 #include "Tdm_language.h"
+#include "Tdm_templates.h"
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "base/Win1252.h"
@@ -83,13 +84,6 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
     m_tcolorTable->SetDeclaredSize(QStringLiteral("CHAR"), 3);
     m_tcolorTable->SetDeclaredSize(QStringLiteral("FontName"), 50);
     m_tcolorTable->AfterInsert = [this] { tcolorTableAfterInsert(); };
-
-    m_tTemplates = new TSqlTable(this);
-    m_tTemplates->SetName(QStringLiteral("tTemplates"));
-    m_tTemplates->SetDatabase(m_db);
-    m_tTemplates->SetTableName(QStringLiteral("templates"));
-    m_tTemplates->SetDeclaredSize(QStringLiteral("Bezeichnung"), 50);
-    m_tTemplates->SetDeclaredSize(QStringLiteral("LOrientation"), 20);
 
     m_MemData = new TdxMemData(this);
     m_MemData->SetName(QStringLiteral("MemData"));
@@ -203,7 +197,8 @@ void Tdm::dbAfterConnect()
         for (const char* field :
             { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" })
             m_tcolorTable->FieldByName(QLatin1String(field));
-        m_tTemplates->Open();
+        if (Tdm_templates* templates = dm_templates())
+            templates->tTemplates()->Open();
         PostStatusText(spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
         PostStatusText(spTemplateFile, m_db->Location());
         SendMainMessage(mcWorkArea, 1);
@@ -226,6 +221,10 @@ void Tdm::dbBeforeDisconnect()
 {
     using namespace MainMessages;
     m_MemData->Close();
+    if (Tdm_templates* templates = dm_templates()) {
+        templates->MemLabel()->Close();
+        templates->idxMap()->Close();
+    }
     m_db->CloseDataSets();
     PostStatusText(spMode, QString());
     SendMainMessage(mcWorkArea, 0);
@@ -305,6 +304,8 @@ void Tdm::MemDataBeforeOpen()
                             QString::number(kMaxStoredNameLength)));
         }
         m_MemData->CreateFieldsFromDataSet(m_tData);
+        if (Tdm_templates* templates = dm_templates())
+            templates->MemLabel()->CreateFieldsFromDataSet(m_tData);
     }
     SetDataModified(false);
 }

@@ -61,8 +61,6 @@ public:
     TSqlTable* tData() const { return m_tData; }
     // The colour table that printing reads, held in memory while the database is open.
     TSqlTable* tcolorTable() const { return m_tcolorTable; }
-    // The templates table, opened with the database.
-    TSqlTable* tTemplates() const { return m_tTemplates; }
     // The open database runs the Professional model: its file is not named "Standard.tdbd".
     bool Professional() const { return m_Professional; }
 
@@ -130,7 +128,6 @@ private:
     TSqlDatabase* m_db = nullptr;
     TSqlTable* m_tData = nullptr;
     TSqlTable* m_tcolorTable = nullptr;
-    TSqlTable* m_tTemplates = nullptr;
     TdxMemData* m_MemData = nullptr;
     TAutoCompleteItem* m_tiAutoEdit = nullptr;
 };

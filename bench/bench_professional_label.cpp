@@ -1,6 +1,8 @@
 // Prints one Professional label of 20 elements (texts, colour texts, shapes, an image) for
 // every record into a PDF at 300 pixels per inch, A4 with 3 x 8 labels a page, through the
 // sheet print job and its print event, and reports the wall time and the memory.
+// Then, in the same run, a bare loop draws the same 20 elements with QPainter directly into a
+// PDF of the same pages, and the ratio of the two times is reported.
 // Argument: number of labels (default 10000). BENCH_PDF keeps the PDF at that path;
 // BENCH_BREAKDOWN=1 adds the drawing time per element class.
 #include "TBaseLabelPrint.h"
@@ -14,6 +16,7 @@
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
 #include "printing/PrintAllocator.h"
+#include "graphics/TColor.h"
 #include "standard/TLabelDesign.h"
 
 #include <QApplication>
@@ -22,11 +25,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 
 namespace
 {
@@ -68,6 +75,130 @@ T* place(TComponent* owner, TDesignPanel* panel, double left, double top, double
     e->SetWidth(width);
     e->SetHeight(height);
     return e;
+}
+
+struct BareColor {
+    QColor font, back;
+    bool outline = false;
+};
+
+// The same label with QPainter alone: the texts, colour texts, shapes, image and frame.
+qint64 printBare(const QStringList& names, const QStringList& codes, const QStringList& cities,
+    const QHash<QString, BareColor>& colors, const QImage& picture, const QString& pdf, bool keepBuffers)
+{
+    // keepBuffers: glibc keeps the PDF engine's large page buffers on the heap, as the print pack
+    // does for the length of a print run.
+    if (keepBuffers) {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(300);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&printer);
+    const double k = 300 / 25.4;
+    auto mm = [k](double l, double t, double w, double h) { return QRectF(l * k, t * k, w * k, h * k); };
+    QFont plain(QStringLiteral("Tahoma"));
+    plain.setPixelSize(34); // -11 at 96 ppi
+    QFont colorFont(QStringLiteral("DejaVu Sans"));
+    colorFont.setPixelSize(14 * 300 / 72);
+    QFont outlineFont = plain;
+    outlineFont.setPixelSize(60);
+    const TShapeType shapes[] = { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+    int cell = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (cell == 24) {
+            printer.newPage();
+            cell = 0;
+        }
+        p.save();
+        p.translate((cell % 3) * 70 * k, (cell / 3) * 37 * k);
+        ++cell;
+        p.setFont(plain);
+        p.setPen(Qt::black);
+        p.fillRect(mm(2, 1, 40, 5), Qt::white);
+        p.drawText(mm(2, 1, 40, 5), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Tavindor Nelvo"));
+        p.fillRect(mm(2, 7, 40, 5), Qt::white);
+        p.drawText(mm(2, 7, 40, 5), Qt::AlignLeft | Qt::AlignTop, names.at(i).toUpper());
+        p.drawText(mm(2, 13, 30, 4), Qt::AlignLeft | Qt::AlignVCenter, cities.at(i));
+        p.fillRect(mm(33, 13, 10, 4), Qt::white);
+        p.drawText(mm(33, 13, 10, 4), Qt::AlignLeft | Qt::AlignTop, cities.at(i).left(2));
+        p.save();
+        const QRectF turned = mm(63, 2, 5, 30);
+        p.translate(turned.bottomLeft());
+        p.rotate(-90);
+        p.fillRect(QRectF(0, 0, turned.height(), turned.width()), Qt::white);
+        p.drawText(
+            QRectF(0, 0, turned.height(), turned.width()), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Archiv"));
+        p.restore();
+        {
+            QPainterPath path;
+            path.addText(
+                mm(2, 18, 20, 6).left(), mm(2, 18, 20, 6).bottom() - 10, outlineFont, QStringLiteral("Outline"));
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(Qt::yellow);
+            p.drawPath(path);
+        }
+        const QString& code = codes.at(i);
+        for (int c = 0; c < 6; ++c) {
+            const QRectF r = mm(2 + 7 * c, 26, 6, 9);
+            const QString ch = code.mid(c, 1);
+            const auto it = colors.constFind(ch.toUpper());
+            if (it == colors.constEnd())
+                continue;
+            p.fillRect(r, it->back);
+            if (it->outline) {
+                QPainterPath path;
+                path.addText(0, 0, colorFont, ch);
+                path.translate(r.center() - path.boundingRect().center());
+                p.setPen(QPen(Qt::black, 1));
+                p.setBrush(it->font);
+                p.drawPath(path);
+            } else {
+                p.setFont(colorFont);
+                p.setPen(it->font);
+                p.drawText(r, Qt::AlignCenter, ch);
+            }
+        }
+        p.setPen(QPen(Qt::black, 1));
+        for (int s = 0; s < 6; ++s) {
+            const QRectF r = mm(44 + (s % 3) * 6, 1 + (s / 3) * 6, 5, 5);
+            p.setBrush(ColorToQColor(TColor(0x3060C0 + s * 0x100010)));
+            switch (shapes[s]) {
+            case stEllipse:
+            case stCircle:
+                p.drawEllipse(r);
+                break;
+            case stRoundRect:
+            case stRoundSquare:
+                p.drawRoundedRect(r, r.width() / 4, r.height() / 4);
+                break;
+            default:
+                p.drawRect(r);
+            }
+        }
+        p.drawImage(mm(44, 14, 17, 10), picture);
+        const QRectF frame = mm(0, 0, 70, 37);
+        p.drawLine(frame.topLeft(), frame.topRight());
+        p.drawLine(frame.topRight(), frame.bottomRight());
+        p.drawLine(frame.bottomRight(), frame.bottomLeft());
+        p.drawLine(frame.bottomLeft(), frame.topLeft());
+        p.restore();
+    }
+    p.end();
+    const qint64 ms = timer.elapsed();
+    if (keepBuffers) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+    return ms;
 }
 } // namespace
 
@@ -247,5 +378,27 @@ int main(int argc, char** argv)
     for (auto it = perClass.cbegin(); it != perClass.cend(); ++it)
         std::printf("  %s: %lld ms\n", qPrintable(it.key()), static_cast<long long>(it.value() / 1000000));
     std::printf("pdf: %lld bytes\n", static_cast<long long>(QFileInfo(pdf).size()));
+
+    QStringList names, codes, cities;
+    for (records->First(); !records->Eof(); records->Next()) {
+        names << records->FieldText(1);
+        codes << records->FieldText(2);
+        cities << records->FieldText(3);
+    }
+    QHash<QString, BareColor> bareColors;
+    for (colors->First(); !colors->Eof(); colors->Next())
+        bareColors.insert(colors->FieldText(1),
+            { ColorToQColor(TColor(quint32(colors->FieldValue(2).toLongLong()))),
+                ColorToQColor(TColor(quint32(colors->FieldValue(6).toLongLong()))), colors->FieldValue(7).toBool() });
+    QImage picture;
+    picture.loadFromData(bitmapData().mid(12), "BMP");
+    const QString barePdf = dir.path() + QStringLiteral("/bare.pdf");
+    const qint64 bareMs = printBare(names, codes, cities, bareColors, picture, barePdf, false);
+    const qint64 bareKeptMs = printBare(names, codes, cities, bareColors, picture, barePdf, true);
+    std::printf("bare loop: %lld ms wall (ratio program / bare %.2f); with the print pack's malloc settings %lld ms "
+                "(ratio %.2f); pdf %lld bytes\n",
+        static_cast<long long>(bareMs), double(ms) / double(qMax<qint64>(bareMs, 1)),
+        static_cast<long long>(bareKeptMs), double(ms) / double(qMax<qint64>(bareKeptMs, 1)),
+        static_cast<long long>(QFileInfo(barePdf).size()));
     return 0;
 }

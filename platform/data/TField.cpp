@@ -30,7 +30,8 @@ QString TField::AsString() const
         text.reserve(bytes.size() / 2);
         for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
             text.append(QChar(char16_t(quint8(bytes[k]) | (quint8(bytes[k + 1]) << 8))));
-        return text;
+        // The 8-bit text of the stored code units: what Windows-1252 cannot hold becomes '?'.
+        return Win1252::toUnicode(Win1252::fromUnicode(text));
     }
     return m_dataSet->FieldText(i);
 }

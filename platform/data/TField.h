@@ -6,8 +6,9 @@
 
 // A reference to one field of a data set, as other objects hold it (not owned): the field of
 // that name in the data set's current record. A BLOB field's text is its bytes read as UTF-16
-// little-endian code units (no byte-order mark, no terminator), as layouts are stored; setting
-// the text of a BLOB field stores it that way, after the Windows-1252 round trip.
+// little-endian code units (no byte-order mark, no terminator), as layouts are stored, taken
+// through the Windows-1252 round trip (the 8-bit text); setting the text of a BLOB field
+// stores it that way, after the same round trip.
 class TField
 {
 public:

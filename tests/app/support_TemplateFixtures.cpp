@@ -43,6 +43,16 @@ QString defaultUserData()
     return QStringLiteral("Aktennummer VARCHAR(10), Name VARCHAR(40), Vorname NVARCHAR(40), Jahr INTEGER");
 }
 
+QString templatesColumns()
+{
+    return QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50) NOT NULL, MaxFields INTEGER, "
+                          "\"Top\" DOUBLE, \"Left\" DOUBLE, \"Right\" DOUBLE, Bottom DOUBLE, ColCount INTEGER, "
+                          "ColDist DOUBLE, RowCount INTEGER, RowDist DOUBLE, PageHeight INTEGER, PageWidth INTEGER, "
+                          "LTop DOUBLE, LLeft DOUBLE, LRight DOUBLE, LBottom DOUBLE, LMiddle DOUBLE, LHeight DOUBLE, "
+                          "LWidth DOUBLE, Design BLOB, LOrientation VARCHAR(20), DesignPro BLOB, "
+                          "GridFieldCount INTEGER, GridLayout BLOB");
+}
+
 QString makeTemplateDb(const QString& path, const QString& userDataColumns, const QString& colortableColumns,
     const QString& templatesColumns)
 {
@@ -50,10 +60,7 @@ QString makeTemplateDb(const QString& path, const QString& userDataColumns, cons
         ? QStringLiteral("\"CHAR\" VARCHAR(50), FontColor BIGINT, FontName VARCHAR(50), FontSize INTEGER, "
                          "FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN")
         : colortableColumns;
-    const QString templates = templatesColumns.isNull()
-        ? QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50) NOT NULL, MaxFields INTEGER, "
-                         "\"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB, DesignPro BLOB")
-        : templatesColumns;
+    const QString templates = templatesColumns.isNull() ? TemplateFixtures::templatesColumns() : templatesColumns;
     const QString connection = QStringLiteral("fixture-") + path;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);

@@ -2,6 +2,7 @@
 #include "MainMessages.h"
 #include "ScriptedUi.h"
 #include "Tdm.h"
+#include "Tdm_templates.h"
 
 #include <QStringList>
 
@@ -29,14 +30,17 @@ public:
 
 // The columns of "UserData" in the sample databases.
 QString defaultUserData();
+// Every column of "templates".
+QString templatesColumns();
 
 // An SQLite file with the three tables (a table whose column list is empty is left out).
-// colortable gets the rows '1' and 'A', templates one row "Etikett".
+// colortable gets the rows '1' and 'A', templates one row "Etikett" (5 fields, no other values).
 QString makeTemplateDb(const QString& path, const QString& userDataColumns = defaultUserData(),
     const QString& colortableColumns = QString(), const QString& templatesColumns = QString());
 
-// A main data module whose program lies in a fresh folder, with a recording main window and
-// a scripted UI installed for its lifetime, and no command-line parameters.
+// The main and the template data module, whose program lies in a fresh folder, with a
+// recording main window and a scripted UI installed for their lifetime, and no command-line
+// parameters.
 struct Fixture {
     QString dir;
     MessageRecorder messages;
@@ -44,6 +48,7 @@ struct Fixture {
     RecordingUi ui;
     ScopedUi scopedUi { &ui };
     Tdm module;
+    Tdm_templates templates;
     Fixture();
     // A database in the fixture's folder.
     QString db(const QString& name, const QString& userDataColumns = defaultUserData());

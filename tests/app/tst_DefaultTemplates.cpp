@@ -214,7 +214,7 @@ QList<Template> templatesOf(Fixture& f, const QString& file)
     QList<Template> out;
     if (!f.open(kBuilt + file))
         return out;
-    TSqlTable* t = f.module.tTemplates();
+    TSqlTable* t = f.templates.tTemplates();
     for (t->First(); !t->Eof(); t->Next()) {
         Template tp;
         tp.name = t->FieldText(t->FieldByName(QStringLiteral("Bezeichnung")));
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(data->FieldName(fAktennummer), QStringLiteral("Aktennummer"));
         QCOMPARE(data->FieldSize(fAktennummer), kCodeLength);
         QCOMPARE(data->FieldName(fName), QStringLiteral("Name"));
-        QVERIFY(f.module.tTemplates()->RecordCount() >= 2);
+        QVERIFY(f.templates.tTemplates()->RecordCount() >= 2);
         // Every digit and letter has its colours.
         TSqlTable* colors = f.module.tcolorTable();
         for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ")) {
@@ -305,8 +305,11 @@ private Q_SLOTS:
     {
         int standard = 0, pro = 0;
         for (const QString& file : builtDatabases()) {
-            Fixture f;
-            const QList<Template> templates = templatesOf(f, file);
+            // The fake template module of the designer below must be the only one.
+            const QList<Template> templates = [&file] {
+                Fixture f;
+                return templatesOf(f, file);
+            }();
             QVERIFY2(!templates.isEmpty(), qPrintable(file));
             for (const Template& t : templates) {
                 const QString where = file + QStringLiteral(": ") + t.name;

@@ -23,9 +23,13 @@ namespace
 {
 const QString kClose = QStringLiteral("str_close_template");
 
+// The first template applied (grid columns: its 5 fields in the Standard mode, the 4 data fields
+// of the records in the Professional one; the work area for its ID 1), then the database's own.
 QStringList openingMessages(const QString& mode, const QString& path)
 {
-    return { QStringLiteral("status 1 ") + mode, QStringLiteral("status 3 ") + path, QStringLiteral("cmd 0 1") };
+    return { mode == QLatin1String("Standard") ? QStringLiteral("cmd 1 5") : QStringLiteral("cmd 1 4"),
+        QStringLiteral("cmd 0 1"), QStringLiteral("status 1 ") + mode, QStringLiteral("status 3 ") + path,
+        QStringLiteral("cmd 0 1") };
 }
 
 const QStringList kClosingMessages = { QStringLiteral("status 1 "), QStringLiteral("cmd 0 0") };
@@ -97,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(f.module.db()->Location(), path);
         QVERIFY(f.module.MemData()->Active());
         QVERIFY(f.module.tcolorTable()->Active());
-        QVERIFY(f.module.tTemplates()->Active());
+        QVERIFY(f.templates.tTemplates()->Active());
         QVERIFY(!f.module.tData()->Active());
         QCOMPARE(f.messages.log, openingMessages("Professional", path));
 
@@ -109,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(f.messages.log, kClosingMessages);
         QVERIFY(!f.module.MemData()->Active());
         QVERIFY(!f.module.tcolorTable()->Active());
-        QVERIFY(!f.module.tTemplates()->Active());
+        QVERIFY(!f.templates.tTemplates()->Active());
 
         // No to the question: nothing happens.
         QVERIFY(f.open(path));
@@ -274,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(f.module.Professional()); // the mode was set before the failure
         QVERIFY(!f.module.MemData()->Active());
         QVERIFY(!f.module.tcolorTable()->Active());
-        QVERIFY(!f.module.tTemplates()->Active());
+        QVERIFY(!f.templates.tTemplates()->Active());
     }
 
     void selectTemplateFile()

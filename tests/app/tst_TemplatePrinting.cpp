@@ -1,0 +1,206 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "support_TemplateFixtures.h"
+
+#include "TLabelPrint.h"
+#include "Tdm_templates.h"
+#include "data/TdxMemData.h"
+#include "design/TDesignBarcode.h"
+#include "design/TDesignPanel.h"
+#include "sql/SqlTable.h"
+#include "standard/TLabelDesign.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace TemplateFixtures;
+
+namespace
+{
+const QString kBuilt = QStringLiteral(TAVINDOR_BINARY_DIR "/bin/templates/");
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("<%1 did not finish>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of one page of a PDF.
+QString pageText(const QString& pdf, int page)
+{
+    return run(QStringLiteral("pdftotext"),
+        { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+            QStringLiteral("-") });
+}
+
+// The barcodes zbar finds on one page rendered at 300 ppi, sorted.
+QStringList pageBarcodes(const QString& pdf, int page, const QString& dir)
+{
+    const QString prefix = dir + QStringLiteral("/page%1").arg(page);
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QString::number(page),
+            QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
+            prefix });
+    QStringList codes = run(QStringLiteral("zbarimg"),
+        { QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+            QStringLiteral("-Scode128.enable"), prefix + QStringLiteral(".png") })
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+struct Record {
+    QStringList values; // by column of the records, from 1
+};
+
+// Records whose texts are unique and cannot be found inside each other.
+QList<Record> makeRecords(int count, int columns)
+{
+    QList<Record> out;
+    for (int i = 1; i <= count; ++i) {
+        Record r;
+        r.values << QStringLiteral("A%1").arg(i, 9, 10, QLatin1Char('0'));
+        const char* names[] = { "Name", "Vorname", "Jahr", "Info" };
+        for (int c = 2; c <= columns; ++c) {
+            if (c == 4)
+                r.values << QString::number(2020 + i % 10);
+            else
+                r.values
+                    << QStringLiteral("%1x%2y").arg(QLatin1String(names[(c - 2) % 4])).arg(i, 3, 10, QLatin1Char('0'));
+        }
+        out << r;
+    }
+    return out;
+}
+} // namespace
+
+class TemplatePrinting : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Each shipped database, each template: records printed through the job into a PDF.
+    void shippedTemplatesPrint_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("templateIndex");
+        for (const QString& file : QDir(kBuilt).entryList({ QStringLiteral("*.tdbd") }, QDir::Files, QDir::Name)) {
+            int count = 0;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+                db.setDatabaseName(kBuilt + file);
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                QSqlQuery q(db);
+                if (db.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM templates")) && q.next())
+                    count = q.value(0).toInt();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("count"));
+            QVERIFY2(count > 0, qPrintable(file));
+            for (int i = 0; i < count; ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1 #%2").arg(file).arg(i + 1))) << file << i;
+        }
+    }
+    void shippedTemplatesPrint()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, templateIndex);
+        Fixture f;
+        const QString copy = f.dir + QLatin1Char('/') + file;
+        QVERIFY(QFile::copy(kBuilt + file, copy));
+        QVERIFY(f.open(copy));
+        TSqlTable* t = f.templates.tTemplates();
+        t->SetRecNo(templateIndex + 1);
+        const int id = t->FieldValue(t->FieldByName(QStringLiteral("ID"))).toInt();
+        const QString name = t->FieldText(t->FieldByName(QStringLiteral("Bezeichnung")));
+        f.templates.SelectTemplate(id);
+        TLabelPrint* job = f.templates.LabelPrint();
+
+        // One full page and a few labels more.
+        TdxMemData* records = f.templates.MemLabel();
+        records->Open();
+        const int columns = records->FieldCount() - 1;
+        const int perPage = int(job->LabelsPerPage());
+        QVERIFY(perPage > 1);
+        const QList<Record> data = makeRecords(perPage + 3, columns);
+        for (const Record& r : data) {
+            records->Append();
+            for (int c = 0; c < columns; ++c)
+                records->SetFieldValue(c + 1, r.values.at(c));
+            records->Post();
+        }
+        records->First();
+
+        const QString pdf = f.dir + QStringLiteral("/labels.pdf");
+        job->Refresh();
+        QCOMPARE(job->PageCount(), 2);
+        job->PrintToPdf(pdf, 1, job->PageCount());
+        // TAVINDOR_KEEP_PDF=folder keeps each PDF there to look at.
+        if (qEnvironmentVariableIsSet("TAVINDOR_KEEP_PDF"))
+            QFile::copy(pdf,
+                qEnvironmentVariable("TAVINDOR_KEEP_PDF")
+                    + QStringLiteral("/%1-%2.pdf").arg(file).arg(templateIndex + 1));
+
+        const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
+            qPrintable(info));
+
+        // The texts each record shows, found on its page.
+        const bool professional = f.module.Professional();
+        QList<int> textColumns; // 1-based columns of the records
+        QStringList barcodeColumns;
+        if (professional) {
+            TDesignPanel* panel = f.templates.DesignPanel();
+            QVERIFY(panel->ControlCount() > 0);
+            for (int i = 0; i < panel->ControlCount(); ++i) {
+                const QObject* e = panel->Controls(i);
+                const QString cls = QString::fromLatin1(e->metaObject()->className());
+                const int field = e->property("CaptionField").toInt();
+                if (cls == QLatin1String("TDesignText") && e->property("CaptionTyp").toInt() == ltData)
+                    textColumns << field;
+                if (cls == QLatin1String("TDesignBarcode"))
+                    barcodeColumns << QString::number(field);
+            }
+            QCOMPARE(barcodeColumns, QStringList { QStringLiteral("1") }); // the file number
+        } else {
+            TLabelDesign* design = f.templates.LabelDesign();
+            for (int i = 0; i < qMin(job->MaxFields(), design->FieldsCount()); ++i)
+                if (design->GetField(i)->Styles().testFlag(fsPrint))
+                    textColumns << design->GetField(i)->Column();
+        }
+        QVERIFY(!textColumns.isEmpty());
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = pageText(pdf, page);
+            const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+            QStringList expectedCodes;
+            for (int i = (page - 1) * perPage; i < qMin(int(data.size()), page * perPage); ++i) {
+                for (int c : textColumns) {
+                    if (c < 1 || c > columns)
+                        continue;
+                    const QString value = data.at(i).values.at(c - 1);
+                    QVERIFY2(flat.contains(value, Qt::CaseInsensitive),
+                        qPrintable(QStringLiteral("%1: page %2 lacks %3").arg(name).arg(page).arg(value)));
+                }
+                expectedCodes << data.at(i).values.at(0);
+            }
+            // Nothing of the other page's records.
+            const int other = page == 1 ? perPage : 0;
+            QVERIFY(!flat.contains(data.at(other).values.at(textColumns.first() - 1), Qt::CaseInsensitive));
+            if (professional) {
+                expectedCodes.sort();
+                QCOMPARE(pageBarcodes(pdf, page, f.dir), expectedCodes);
+            }
+        }
+    }
+};
+
+TN_TEST(TemplatePrinting);
+#include "tst_TemplatePrinting.moc"
