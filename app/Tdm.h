@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class TAutoCompleteItem;
 class TSqlDatabase;
 class TSqlTable;
@@ -104,6 +105,10 @@ public:
     // added to that list. Any other sender: nothing.
     void tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QString& AText);
 
+    // --- actions
+    // Closes the active window (the module windows' close button).
+    QAction* a_close() const { return m_a_close; }
+
     // --- the main window's messages
     qint32 SendMainMessage(quint32 Msg, qint32 WParam, qintptr LParam);
     // LParam is the address of Text's characters (0 for an empty text).
@@ -133,6 +138,7 @@ private:
     TSqlTable* m_tTemplates = nullptr;
     TdxMemData* m_MemData = nullptr;
     TAutoCompleteItem* m_tiAutoEdit = nullptr;
+    QAction* m_a_close = nullptr;
 };
 
 // The main data module; nullptr while none exists.
