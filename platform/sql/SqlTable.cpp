@@ -703,6 +703,33 @@ qint64 TSqlTable::CurrentRowId() const
     return r ? r->rowid : 0;
 }
 
+int TSqlTable::DisplayRowCount() const
+{
+    if (!Active())
+        return 0;
+    return int(m_view.size()) + (m_state == TDataSetState::dsInsert ? 1 : 0);
+}
+
+int TSqlTable::DisplayRow() const
+{
+    if (!Active())
+        return -1;
+    if (m_state == TDataSetState::dsInsert)
+        return m_insertAt;
+    return m_pos;
+}
+
+QVariant TSqlTable::DisplayValue(int row, int field) const
+{
+    if (!Active() || field < 0 || field >= m_fields.size() || row < 0 || row >= DisplayRowCount())
+        return {};
+    if ((m_state == TDataSetState::dsInsert && row == m_insertAt) || (m_state == TDataSetState::dsEdit && row == m_pos))
+        return m_edit.values.at(field);
+    if (m_state == TDataSetState::dsInsert && row > m_insertAt)
+        --row;
+    return m_rows.at(m_view.at(row)).values.at(field);
+}
+
 void TSqlTable::Refresh()
 {
     checkActive();

@@ -98,6 +98,13 @@ public:
     // The rowid of the current record (0 when none).
     qint64 CurrentRowId() const;
 
+    // The records as a grid shows them, without moving the cursor: the visible records plus
+    // the one being inserted at its place; the record being edited shows its edited values.
+    int DisplayRowCount() const;
+    // 0-based display row of the current record, -1 when none.
+    int DisplayRow() const;
+    QVariant DisplayValue(int row, int field) const;
+
     // Events, as the program's handlers need them. Before* may throw to stop the operation.
     std::function<void()> BeforeOpen, AfterOpen, BeforeClose, AfterClose, AfterScroll, AfterInsert, BeforePost,
         AfterPost, AfterDelete;
