@@ -15,6 +15,8 @@
 #include "widgets/TsiLangLinked.h"
 #include "widgets/UiService.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
@@ -95,6 +97,17 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
 
     m_tiAutoEdit = new TAutoCompleteItem(this);
     m_tiAutoEdit->SetName(QStringLiteral("tiAutoEdit"));
+
+    m_a_close = new QAction(QStringLiteral("a_close"), this);
+    m_a_close->setObjectName(QStringLiteral("a_close"));
+    m_a_close->setToolTip(QStringLiteral("a_close"));
+    connect(m_a_close, &QAction::triggered, this, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            w = QApplication::activeWindow();
+        if (w)
+            w->close();
+    });
 
     g_dm = this;
     PrintDialogServices::Install(this, this);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class TAutoCompleteItem;
 class TSqlDatabase;
 class TSqlTable;
@@ -102,6 +103,10 @@ public:
     // added to that list. Any other sender: nothing.
     void tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QString& AText);
 
+    // --- actions
+    // Closes the active window (the module windows' close button).
+    QAction* a_close() const { return m_a_close; }
+
     // --- the main window's messages
     // Both wait until the main window has handled them; without a main window they do nothing.
     qint32 SendMainMessage(MainMessages::TMainCommandCode Code, qint32 Value);
@@ -130,6 +135,7 @@ private:
     TSqlTable* m_tcolorTable = nullptr;
     TdxMemData* m_MemData = nullptr;
     TAutoCompleteItem* m_tiAutoEdit = nullptr;
+    QAction* m_a_close = nullptr;
 };
 
 // The main data module; nullptr while none exists.

@@ -153,7 +153,7 @@ void Tdm_templates::DataModuleDestroy()
     m_DesignPanel = nullptr;
 }
 
-void Tdm_templates::sendCommand(qint32 code, qintptr argument)
+void Tdm_templates::sendCommand(MainMessages::TMainCommandCode code, qint32 argument)
 {
     dm()->SendMainMessage(code, argument);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "MainMessages.h"
 #include "TLabelPrint.h"
 #include "component/Component.h"
 
@@ -76,7 +77,7 @@ private:
     void tTemplatesBeforeClose();
     void MemLabelBeforeOpen();
     void idxMapidxLayoutChange();
-    void sendCommand(qint32 code, qintptr argument);
+    void sendCommand(MainMessages::TMainCommandCode code, qint32 argument);
 
     TSqlTable* m_tTemplates = nullptr;
     TLabelPrint* m_LabelPrint = nullptr;

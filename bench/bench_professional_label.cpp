@@ -15,8 +15,8 @@
 #include "design/TDesignShape.h"
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
-#include "printing/PrintAllocator.h"
 #include "graphics/TColor.h"
+#include "printing/PrintAllocator.h"
 #include "standard/TLabelDesign.h"
 
 #include <QApplication>

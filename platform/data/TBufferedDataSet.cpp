@@ -566,3 +566,40 @@ void TBufferedDataSet::ClearFilter()
     });
     changed(true);
 }
+
+int TBufferedDataSet::insertRow() const
+{
+    if (!m_filtered)
+        return std::min(m_insertAt, storedCount());
+    return int(std::lower_bound(m_view.begin(), m_view.end(), m_insertAt) - m_view.begin());
+}
+
+int TBufferedDataSet::DisplayRowCount() const
+{
+    if (!Active())
+        return 0;
+    return RecordCount() + (m_state == TDataSetState::dsInsert ? 1 : 0);
+}
+
+int TBufferedDataSet::DisplayRow() const
+{
+    if (!Active())
+        return -1;
+    return m_state == TDataSetState::dsInsert ? insertRow() : m_cur;
+}
+
+QVariant TBufferedDataSet::DisplayValue(int row, int field) const
+{
+    if (!Active() || field < 0 || field >= FieldCount() || row < 0 || row >= DisplayRowCount())
+        return {};
+    if (m_state == TDataSetState::dsInsert) {
+        const int at = insertRow();
+        if (row == at)
+            return m_buffer[size_t(field)];
+        if (row > at)
+            --row;
+    } else if (m_state == TDataSetState::dsEdit && row == m_cur) {
+        return m_buffer[size_t(field)];
+    }
+    return storedValue(StoredIndex(row), field);
+}

@@ -54,6 +54,13 @@ public:
 
     // The stored index of a row the cursor sees, and of the current record (-1: none).
     int StoredIndex(int row) const;
+
+    // The records as a grid shows them, without moving the cursor: the visible records plus
+    // the one being inserted at its place; the record being edited shows its edited values.
+    int DisplayRowCount() const;
+    // 0-based display row of the current record, -1 when none.
+    int DisplayRow() const;
+    QVariant DisplayValue(int row, int field) const;
     int CurrentStoredIndex() const { return m_cur < 0 ? -1 : StoredIndex(m_cur); }
 
     // --- TDataSet
@@ -145,6 +152,7 @@ private:
     void newRecord(int before);
     bool matches(int stored) const;
     void rebuildView();
+    int insertRow() const;
 
     TDataSetState m_state = TDataSetState::dsInactive;
     std::vector<int> m_view; // stored indexes the cursor sees, while filtered

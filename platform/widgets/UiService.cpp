@@ -1,7 +1,11 @@
 #include "widgets/UiService.h"
 
+#include "graphics/TFont.h"
+
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace
@@ -52,4 +56,37 @@ QString WidgetUi::SaveFileName(const QString& t, const QString& dir, const QStri
     // The caller asks about overwriting: it may still change the name it writes.
     return QFileDialog::getSaveFileName(
         QApplication::activeWindow(), t, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+bool WidgetUi::ChooseColor(TColor& color)
+{
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(color), QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    color = QColorToColor(chosen);
+    return true;
+}
+
+bool WidgetUi::ChooseFont(TFont& font)
+{
+    bool ok = false;
+    QFont start(font.Name());
+    start.setPointSize(qMax(1, font.Size()));
+    start.setBold(font.Style() & fsBold);
+    start.setItalic(font.Style() & fsItalic);
+    start.setUnderline(font.Style() & fsUnderline);
+    start.setStrikeOut(font.Style() & fsStrikeOut);
+    const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
+    if (!ok)
+        return false;
+    font.SetName(chosen.family());
+    if (chosen.pointSize() > 0)
+        font.SetSize(chosen.pointSize());
+    TFontStyles style;
+    style.setFlag(fsBold, chosen.bold());
+    style.setFlag(fsItalic, chosen.italic());
+    style.setFlag(fsUnderline, chosen.underline());
+    style.setFlag(fsStrikeOut, chosen.strikeOut());
+    font.SetStyle(style);
+    return true;
 }

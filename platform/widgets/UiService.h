@@ -1,8 +1,12 @@
 #pragma once
+#include "graphics/TColor.h"
+
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
+
+class TFont;
 
 // Every dialog the program opens goes through this one service. The application installs
 // the widget-based one; tests install a ScriptedUi so that no test ever waits in a dialog.
@@ -20,6 +24,11 @@ public:
     // filter uses Qt's form: "Label data (*.tvd2);;All files (*)".
     virtual QString OpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
+    // Colour dialog starting on color; true and the chosen colour in color when confirmed.
+    virtual bool ChooseColor(TColor& color) = 0;
+    // Font dialog starting on font's name, size, style and colour; true and the chosen values
+    // in font when confirmed.
+    virtual bool ChooseFont(TFont& font) = 0;
 
     static UiService& instance();
     // Installs a service (not owned); nullptr goes back to the widget-based one.
@@ -41,4 +50,6 @@ public:
     void ShowMessage(const QString& text) override;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFont(TFont& font) override;
 };

@@ -87,9 +87,14 @@ private Q_SLOTS:
                                << QStringList { "INSERT INTO colortable VALUES (NULL, NULL, NULL, NULL, NULL, NULL, "
                                                 "NULL)",
                                       "DROP TABLE templates",
-                                      QStringLiteral("CREATE TABLE templates (%1)").arg(kTemplates),
-                                      "INSERT INTO templates (ID) VALUES (NULL)" }
+                                      QStringLiteral("CREATE TABLE templates (%1)").arg(templatesColumns()),
+                                      "INSERT INTO templates (ID, Bezeichnung) VALUES (NULL, '')" }
                                << "";
+        QTest::newRow("templates without sheet columns")
+            << ""
+            << QStringList { "DROP TABLE templates", QStringLiteral("CREATE TABLE templates (%1)").arg(kTemplates),
+                   "INSERT INTO templates (ID) VALUES (NULL)" }
+            << "Field 'PageHeight' not found";
         QTest::newRow("odd-length UTF-16 layouts")
             << "" << QStringList { "UPDATE templates SET Design = X'410042', DesignPro = X'41'" } << "";
         QTest::newRow("absurd numbers")
@@ -163,7 +168,7 @@ private Q_SLOTS:
             QVERIFY(f.ui.errors().isEmpty());
             QVERIFY(Guarded([&] {
                 readEverything(f.module.tcolorTable());
-                readEverything(f.module.tTemplates());
+                readEverything(f.templates.tTemplates());
             }));
             QVERIFY(f.module.MemData()->Active());
             f.ui.confirmAnswers = { true };

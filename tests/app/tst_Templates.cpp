@@ -94,14 +94,14 @@ int elementCount(Tdm_templates& t)
 struct SheetSnoop : MessageRecorder {
     TLabelPrint* job = nullptr;
     QStringList sheets;
-    qint32 MainMessage(quint32 Msg, qint32 WParam, qintptr LParam) override
+    qint32 MainCommand(MainMessages::TMainCommandCode Code, qint32 Value) override
     {
-        if (Msg == MainMessages::MainCommand && WParam == MainMessages::mcBuildColumns)
+        if (Code == MainMessages::mcBuildColumns)
             sheets << QStringLiteral("%1 fields, %2 x %3")
                           .arg(job->MaxFields())
                           .arg(job->PColCount())
                           .arg(job->PRowCount());
-        return MessageRecorder::MainMessage(Msg, WParam, LParam);
+        return MessageRecorder::MainCommand(Code, Value);
     }
 };
 

@@ -40,6 +40,40 @@ QString ScriptedUi::SaveFileName(const QString& t, const QString&, const QString
     return a;
 }
 
+static QString hex6(TColor c)
+{
+    return QStringLiteral("%1").arg(uint(int32_t(c)) & 0xFFFFFFFFu, 6, 16, QLatin1Char('0'));
+}
+
+bool ScriptedUi::ChooseColor(TColor& color)
+{
+    log << QStringLiteral("color: ") + hex6(color);
+    if (colorAnswers.empty())
+        return false;
+    const std::optional<TColor> a = colorAnswers.front();
+    colorAnswers.pop_front();
+    if (!a)
+        return false;
+    color = *a;
+    return true;
+}
+
+bool ScriptedUi::ChooseFont(TFont& font)
+{
+    log << QStringLiteral("font: %1,%2,%3").arg(font.Name(), QString::number(font.Size()), hex6(font.Color()));
+    if (fontAnswers.empty())
+        return false;
+    const std::optional<FontAnswer> a = fontAnswers.front();
+    fontAnswers.pop_front();
+    if (!a)
+        return false;
+    font.SetName(a->name);
+    font.SetSize(a->size);
+    font.SetStyle(a->style);
+    font.SetColor(a->color);
+    return true;
+}
+
 static QStringList withPrefix(const QStringList& log, const QString& prefix)
 {
     QStringList out;

@@ -1,17 +1,30 @@
 #pragma once
 #include "widgets/UiService.h"
 
+#include "graphics/TFont.h"
+
 #include <QStringList>
 #include <deque>
+#include <optional>
 
 // A scripted service for tests: answers come from queues, every call is logged as
 // "confirm: text", "error: text", "message: text", "open: title", "save: title".
+// "color: <start value>" (the 0x00BBGGRR value in hex, 6 digits), "font: <name>,<size>,<colour>".
 // An unscripted question answers No / cancels, and is logged all the same.
 class ScriptedUi : public UiService
 {
 public:
+    // What the font dialog confirms; an empty optional cancels it.
+    struct FontAnswer {
+        QString name;
+        int size = 8;
+        TFontStyles style;
+        TColor color = clBlack;
+    };
     std::deque<bool> confirmAnswers;
     std::deque<QString> fileAnswers;
+    std::deque<std::optional<TColor>> colorAnswers; // nullopt cancels
+    std::deque<std::optional<FontAnswer>> fontAnswers; // nullopt cancels
     QStringList log;
 
     bool Confirm(const QString& text) override;
@@ -19,6 +32,8 @@ public:
     void ShowMessage(const QString& text) override;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFont(TFont& font) override;
 
     QStringList errors() const; // texts of the error boxes shown
     QStringList confirms() const; // texts of the questions asked
