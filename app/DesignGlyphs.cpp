@@ -106,6 +106,16 @@ QImage printer()
     return img;
 }
 
+QImage background()
+{
+    QImage img = blank();
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    p.setBrush(QColor(0x40, 0x80, 0xE0));
+    p.drawRect(2, 3, 11, 10);
+    return img;
+}
+
 QImage colorBar(const QString& text, const QColor& bar, bool outline)
 {
     QImage img = blank();
@@ -158,6 +168,6 @@ QVector<QImage> DesignGlyphs()
         colorBar(QStringLiteral("F"), QColor(), false),
         colorBar(QStringLiteral("A"), Qt::red, false),
         colorBar(QStringLiteral("O"), QColor(), true),
-        colorBar(QString(), Qt::blue, false),
+        background(),
     };
 }

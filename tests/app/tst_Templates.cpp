@@ -15,6 +15,7 @@
 #include "widgets/TsiLangLinked.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -584,8 +585,24 @@ private Q_SLOTS:
         QVERIFY(!f.templates.tTemplates()->Active());
         QCOMPARE(dm_templates(), &f.templates);
         QCOMPARE(f.templates.il_design().size(), 20);
-        for (const QImage& glyph : f.templates.il_design())
+        // TAVINDOR_SAVE_GLYPHS=file.png keeps the glyphs side by side to look at.
+        QImage strip(20 * 16, 16, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::white);
+        QPainter p(&strip);
+        int x = 0;
+        for (const QImage& glyph : f.templates.il_design()) {
             QCOMPARE(glyph.size(), QSize(16, 16));
+            int inked = 0;
+            for (int py = 0; py < 16; ++py)
+                for (int px = 0; px < 16; ++px)
+                    inked += qAlpha(glyph.pixel(px, py)) > 0;
+            QVERIFY(inked > 0);
+            p.drawImage(x, 0, glyph);
+            x += 16;
+        }
+        p.end();
+        if (qEnvironmentVariableIsSet("TAVINDOR_SAVE_GLYPHS"))
+            strip.scaled(strip.size() * 4).save(qEnvironmentVariable("TAVINDOR_SAVE_GLYPHS"));
     }
 };
 
