@@ -1,7 +1,9 @@
 #include "widgets/UiService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace
@@ -52,4 +54,32 @@ QString WidgetUi::SaveFileName(const QString& t, const QString& dir, const QStri
     // The caller asks about overwriting: it may still change the name it writes.
     return QFileDialog::getSaveFileName(
         QApplication::activeWindow(), t, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+bool UiService::ChooseColor(QColor&)
+{
+    return false;
+}
+
+bool UiService::ChooseFont(QFont&)
+{
+    return false;
+}
+
+bool WidgetUi::ChooseColor(QColor& color)
+{
+    const QColor chosen = QColorDialog::getColor(color, QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    color = chosen;
+    return true;
+}
+
+bool WidgetUi::ChooseFont(QFont& font)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+    if (ok)
+        font = chosen;
+    return ok;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -20,6 +22,10 @@ public:
     // filter uses Qt's form: "Label data (*.tvd2);;All files (*)".
     virtual QString OpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
+    // Colour and font dialogs: true with the choice, false when cancelled. The base cancels,
+    // so a service that does not script them never waits in one.
+    virtual bool ChooseColor(QColor& color);
+    virtual bool ChooseFont(QFont& font);
 
     static UiService& instance();
     // Installs a service (not owned); nullptr goes back to the widget-based one.
@@ -41,4 +47,6 @@ public:
     void ShowMessage(const QString& text) override;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+    bool ChooseColor(QColor& color) override;
+    bool ChooseFont(QFont& font) override;
 };
