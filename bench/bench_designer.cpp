@@ -165,6 +165,20 @@ int main(int argc, char** argv)
             img.setPixel(x, y, qRgb(x, y, 128));
     img.save(picture);
 
+    // The program has shown its main window before a designer opens: widget styles and the
+    // font database are loaded. An empty designer stands in for that here.
+    {
+        Record empty(QString {});
+        QElapsedTimer t;
+        t.start();
+        Tf_designer w;
+        w.SetDesignField(TField(empty.templates, QStringLiteral("DesignLayout")));
+        w.SetLabelSize(100, 100);
+        w.show();
+        QApplication::processEvents();
+        std::printf("warm-up (an empty designer, first window of the process): %.1f ms\n", t.nsecsElapsed() / 1e6);
+    }
+
     // (1) Opening 500 elements.
     {
         Record record(layout(500, picture));
@@ -180,6 +194,7 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             w.Designer()->repaint();
             times.push_back(t.nsecsElapsed() / 1e6);
+            std::printf("open run %d: %.1f ms\n", run, times.back());
             if (w.Surface()->ControlCount() != 500)
                 std::fprintf(stderr, "read %d elements\n", w.Surface()->ControlCount());
         }
@@ -210,6 +225,7 @@ int main(int argc, char** argv)
         QApplication::sendEvent(d, &e);
     };
     send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents(); // the inspector shows the selection
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         // Across the grid and back, over the other elements.
@@ -224,6 +240,13 @@ int main(int argc, char** argv)
     send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
     std::printf("drag over 200 elements at zoom 200: %d frames, median %.2f ms, worst %.2f ms (goal 16 ms)\n", frames,
         median(times), *std::max_element(times.begin(), times.end()));
-    std::printf("moved to %.2f x %.2f mm\n", moving->GetLeft(), moving->GetTop());
+    std::vector<std::pair<double, int>> worst;
+    for (int i = 0; i < int(times.size()); ++i)
+        worst.push_back({ times[size_t(i)], i });
+    std::sort(worst.rbegin(), worst.rend());
+    std::printf("slowest frames:");
+    for (size_t i = 0; i < std::min<size_t>(5, worst.size()); ++i)
+        std::printf(" #%d %.2f ms", worst[i].second, worst[i].first);
+    std::printf("\nmoved to %.2f x %.2f mm\n", moving->GetLeft(), moving->GetTop());
     return 0;
 }

@@ -336,7 +336,8 @@ Tf_designer::Tf_designer(QWidget* parent)
     const int widths[4] = { 250, 50, 250, 50 };
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(ui->sb_designer);
-        l->setFixedWidth(widths[i]);
+        // At least the given width; a longer text widens its panel rather than being cut.
+        l->setMinimumWidth(widths[i]);
         l->setAlignment(i < 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         l->setFrameShape(i == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);

@@ -4,6 +4,7 @@
 #include "ScriptedUi.h"
 #include "Tf_designer.h"
 #include "data/TdxMemData.h"
+#include "design/TDesignImage.h"
 #include "design/TDesignText.h"
 #include "widgets/TFormDesigner.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The designer window with one element of each kind selected in turn. With
@@ -35,6 +37,37 @@ private Q_SLOTS:
         records->Post();
         auto* source = new TDataSource(&owner);
         source->SetDataSet(records);
+        // A colour table: each digit in its own colour.
+        auto* colors = new TdxMemData(&owner);
+        colors->AddField(QStringLiteral("CHAR"), ftString, 3);
+        colors->AddField(QStringLiteral("FontColor"), ftLargeint);
+        colors->AddField(QStringLiteral("FontName"), ftString, 50);
+        colors->AddField(QStringLiteral("FontSize"), ftInteger);
+        colors->AddField(QStringLiteral("FontStyle"), ftInteger);
+        colors->AddField(QStringLiteral("BackColor"), ftLargeint);
+        colors->AddField(QStringLiteral("FontOutline"), ftBoolean);
+        colors->Open();
+        const qint64 back[4] = { 0x0000FF, 0x00A000, 0xFF0000, 0x00FFFF };
+        for (int i = 0; i < 10; ++i) {
+            colors->Append();
+            colors->SetFieldValue(1, QString::number(i));
+            colors->SetFieldValue(2, qint64(i % 4 == 3 ? 0x000000 : 0xFFFFFF));
+            colors->SetFieldValue(3, QStringLiteral("DejaVu Sans"));
+            colors->SetFieldValue(4, 12);
+            colors->SetFieldValue(5, 1);
+            colors->SetFieldValue(6, back[i % 4]);
+            colors->SetFieldValue(7, false);
+            colors->Post();
+        }
+        auto* colorSource = new TDataSource(&owner);
+        colorSource->SetDataSet(colors);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("picture.png"));
+        QImage img(120, 90, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(2 * x, 2 * y, 160));
+        img.save(picture);
         auto* templates = new TdxMemData(&owner);
         templates->AddField(QStringLiteral("DesignLayout"), ftBlob);
         templates->Open();
@@ -44,6 +77,7 @@ private Q_SLOTS:
         Tf_designer w;
         w.SetDesignField(TField(templates, QStringLiteral("DesignLayout")));
         w.Surface()->SetDataSource(source);
+        w.Surface()->SetCTDataSource(colorSource);
         w.Surface()->SetLabelBorder({ 2, 2, 2, 2, false });
         w.SetLabelSize(70, 36);
         w.show();
@@ -67,7 +101,9 @@ private Q_SLOTS:
             c->SetWidth(k.width);
             c->SetHeight(k.height);
             if (auto* t = qobject_cast<TCustomDesignText*>(c))
-                t->SetCaptionField(1);
+                t->SetCaption(QStringLiteral("0815"));
+            if (auto* i = qobject_cast<TDesignImage*>(c))
+                i->Picture()->LoadFromFile(picture);
             w.DesignerMoveSizeControl(c);
         }
         for (int i = 0; i < w.Surface()->ControlCount(); ++i) {

@@ -17,10 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLocale>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace
 {
@@ -523,6 +526,18 @@ private Q_SLOTS:
         for (int i = 0; i < f.records->FieldCount(); ++i)
             names << f.records->FieldName(i);
         QCOMPARE(insp->ValuesList(row), names);
+        // The row's editor is a drop-down of those names.
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(insp->Tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == row)
+                item = *it;
+        QVERIFY(item);
+        insp->Tree()->editItem(item, 1);
+        auto* combo = insp->Tree()->findChild<QComboBox*>();
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), names.size());
+        QCOMPARE(combo->itemText(2), names.at(2));
+        insp->Tree()->closePersistentEditor(item, 1);
         QVERIFY(insp->SetValueText(row, f.records->FieldName(2)));
         QCOMPARE(t->CaptionField(), 2);
         QVERIFY(insp->SetValueText(row, QStringLiteral("5")));
