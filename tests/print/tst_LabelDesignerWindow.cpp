@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -165,6 +166,15 @@ private Q_SLOTS:
         w->ZoomEdit()->stepBy(1);
         QCOMPARE(w->Surface()->Zoom(), 300);
         QCOMPARE(w->StatusText(1), QStringLiteral("300%"));
+        // The rulers' millimetre 0 stays on the label's edge while the box scrolls.
+        w->ApplyZoom(600);
+        QApplication::processEvents();
+        QScrollBar* h = w->ScrollBox()->horizontalScrollBar();
+        QVERIFY(h->maximum() > 100);
+        h->setValue(100);
+        QCOMPARE(w->RulerX()->Offset(), w->Surface()->PixelLeft() - 100);
+        QCOMPARE(w->RulerY()->Offset(), w->Surface()->PixelTop() - w->ScrollBox()->verticalScrollBar()->value());
+        QCOMPARE(w->RulerX()->Scale(), 600);
     }
 
     void newElementOfEachKind_data()

@@ -9,10 +9,17 @@
 #include "graphics/TFont.h"
 #include "widgets/TComponentInspector.h"
 #include "widgets/TFormDesigner.h"
+#include "widgets/TFormDesignerDialogs.h"
 #include "widgets/TRsRuler.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 // A plain control with pixel bounds as properties, for a designer that knows nothing of labels.
 class TestBox : public TComponent
@@ -177,6 +184,39 @@ private Q_SLOTS:
         c->r = QRect(90, 0, 10, 10);
         f.designer.AlignSelection(TFormDesigner::haSpaceEqually, TFormDesigner::vaNoChange);
         QCOMPARE(b->r.x(), 40);
+    }
+
+    void dialogsAndPalette()
+    {
+        DesignFixture f;
+        TestBox* a = f.box(QStringLiteral("A"), QRect(10, 10, 20, 20));
+        TestBox* b = f.box(QStringLiteral("B"), QRect(50, 30, 30, 10));
+        f.designer.SelectAll();
+        // The size dialog, answered as a user would: height to 12 pixels.
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TSizeDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->HeightGroup()->button(TFormDesigner::srValue)->setChecked(true);
+            d->HeightEdit()->setValue(12);
+            d->accept();
+        });
+        f.designer.ShowSizeDialog();
+        QCOMPARE(a->r.size(), QSize(20, 12));
+        QCOMPARE(b->r.size(), QSize(30, 12));
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TAlignDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->VerticalGroup()->button(TFormDesigner::vaBottom)->setChecked(true);
+            d->accept();
+        });
+        f.designer.ShowAlignDialog();
+        QCOMPARE(b->r.y() + b->r.height(), a->r.y() + a->r.height());
+        // The palette's first button aligns the left edges.
+        f.designer.ShowAlignmentPalette();
+        auto* palette = f.designer.findChild<TAlignmentPalette*>();
+        QVERIFY(palette && palette->isVisible());
+        palette->findChild<QToolButton*>(QStringLiteral("align0"))->click();
+        QCOMPARE(b->r.x(), 10);
     }
 
     void rubberBandAndZOrder()
