@@ -426,7 +426,12 @@ Tf_designer::Tf_designer(QWidget* parent)
     // The action list's idle update.
     m_idle->setInterval(200);
     connect(m_idle, &QTimer::timeout, this, [this] { al_designerUpdate(); });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { al_designerUpdate(); });
+    // The clipboard is read when it changed, not at every idle update (on X11 each read asks
+    // the clipboard's owner).
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboardRead = false;
+        al_designerUpdate();
+    });
 
     setWindowTitle(QStringLiteral("f_designer"));
     layoutSurface();
@@ -824,7 +829,11 @@ void Tf_designer::al_designerUpdate()
     ui->a_copyControl->setEnabled(any);
     ui->a_cutControl->setEnabled(any);
     ui->a_deleteControl->setEnabled(any);
-    ui->a_pasteControl->setEnabled(QApplication::clipboard()->text().startsWith(QLatin1String("object ")));
+    if (!m_clipboardRead) {
+        m_clipboardHasLayout = QApplication::clipboard()->text().startsWith(QLatin1String("object "));
+        m_clipboardRead = true;
+    }
+    ui->a_pasteControl->setEnabled(m_clipboardHasLayout);
     ui->a_AlignmentPalette->setEnabled(several);
     ui->a_SizeDialog->setEnabled(several);
     ui->a_AlignDialog->setEnabled(several);

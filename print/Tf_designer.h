@@ -105,6 +105,8 @@ private:
     QList<QIcon> il_designer;
     QList<QLabel*> m_panels;
     QTimer* m_idle;
+    bool m_clipboardRead = false;
+    bool m_clipboardHasLayout = false;
 };
 
 // The window the print job's designer seam creates.
