@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -559,6 +562,35 @@ private Q_SLOTS:
         // Other rows keep the inspector's own choice.
         QCOMPARE(insp->ButtonType(insp->RowOf(QStringLiteral("Angle"))), TComponentInspector::btDropDown);
         QCOMPARE(insp->ButtonType(insp->RowOf(QStringLiteral("Caption"))), TComponentInspector::btNone);
+    }
+
+    void typingInTheInspectorAndHints()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        auto* t = element(*w, 0);
+        TComponentInspector* insp = w->Insp();
+        const int row = insp->RowOf(QStringLiteral("Width"));
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(insp->Tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == row)
+                item = *it;
+        QVERIFY(item);
+        insp->Tree()->setCurrentItem(item, 1);
+        insp->Tree()->editItem(item, 1);
+        auto* edit = insp->Tree()->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("12.5"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(t->GetWidth(), 12.5);
+        QCOMPARE(t->PixelWidth(), MMToPixelsZoom(290, 12.5));
+        QCOMPARE(insp->ValueText(row), QStringLiteral("12.5"));
+        // The hint over an element names it and its size.
+        QHelpEvent help(QEvent::ToolTip, centre(*w, t), w->Designer()->mapToGlobal(centre(*w, t)));
+        QApplication::sendEvent(w->Designer(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("TDesignText : DesignText1\n\rH:%1 x B:%2").arg(mm2(10), mm2(12.5)));
     }
 
     void seamCreatesTheWindow()
