@@ -21,7 +21,7 @@ public:
     Kind GraphicKind() const { return m_kind; }
     bool HasGraphic() const { return m_kind != Kind::None; }
     // The graphic's platform class name (TBitmap, TJPEGImage, TIcon, TMetafile), or empty.
-    QString GraphicClassName() const;
+    Q_INVOKABLE QString GraphicClassName() const;
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
     // The decoded graphic; null for a metafile or no graphic.
@@ -38,8 +38,8 @@ public:
     // Loads a BMP, JPEG, ICO or PNG file (a PNG becomes a bitmap). Throws EFileError when the
     // file cannot be read and EConvertError when it is not a picture of those kinds; the
     // picture is then unchanged.
-    void LoadFromFile(const QString& fileName);
-    void Clear();
+    Q_INVOKABLE void LoadFromFile(const QString& fileName);
+    Q_INVOKABLE void Clear();
     void Assign(const TPicture& other);
 
     // The original platform's picture data: a length byte and the graphic's class name, then

@@ -148,6 +148,16 @@ void TComponent::SetParent(TComponent* parent)
         m_parent->m_controls.append(this);
 }
 
+void TComponent::SetControlIndex(TComponent* control, int index)
+{
+    const qsizetype from = m_controls.indexOf(control);
+    if (from < 0)
+        return;
+    if (index < 0 || index >= m_controls.size())
+        index = int(m_controls.size()) - 1;
+    m_controls.move(from, index);
+}
+
 void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) const { }
 
 void TComponent::DefineProperties(TFiler& filer)

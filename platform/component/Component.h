@@ -51,6 +51,9 @@ public:
     virtual void SetParent(TComponent* parent);
     int ControlCount() const { return int(m_controls.size()); }
     TComponent* Controls(int index) const { return m_controls.at(index); }
+    // Moves one of its controls to another place in the control order (0: the back);
+    // an index out of range moves it to the front.
+    void SetControlIndex(TComponent* control, int index);
 
     // The children written after this component's properties when root writes it.
     // Default: none. A container hands out its controls whose owner is root.

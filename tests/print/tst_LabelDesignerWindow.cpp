@@ -1,0 +1,609 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "ScriptedUi.h"
+#include "Tf_designer.h"
+#include "data/TdxMemData.h"
+#include "design/DesignHelpers.h"
+#include "design/TDesignBarcode.h"
+#include "design/TDesignColorText.h"
+#include "design/TDesignImage.h"
+#include "design/TDesignShape.h"
+#include "design/TDesignSpace.h"
+#include "design/TDesignText.h"
+#include "widgets/TFormDesigner.h"
+#include "widgets/TRsRuler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace
+{
+// A template record whose BLOB field holds the layout, and label records to choose columns from.
+struct Fixture {
+    TComponent owner;
+    TdxMemData* templates;
+    TdxMemData* records;
+    TDataSource* recordSource;
+    ScriptedUi ui;
+    ScopedUi scoped { &ui };
+
+    explicit Fixture(const QString& layout = QString())
+    {
+        templates = new TdxMemData(&owner);
+        templates->AddField(QStringLiteral("ID"), ftInteger);
+        templates->AddField(QStringLiteral("DesignLayout"), ftBlob);
+        templates->Open();
+        templates->Append();
+        templates->SetFieldValue(1, 1);
+        templates->Post();
+        if (!layout.isEmpty()) {
+            templates->Edit();
+            field().SetAsString(layout);
+            templates->Post();
+        }
+        records = new TdxMemData(&owner);
+        for (const char* f : { "Aktennummer", "Name", "Vorname" })
+            records->AddField(QString::fromLatin1(f), ftString, 40);
+        records->Open();
+        recordSource = new TDataSource(&owner);
+        recordSource->SetDataSet(records);
+    }
+    TField field() const { return TField(templates, QStringLiteral("DesignLayout")); }
+    QString stored() const { return field().AsString(); }
+
+    // A window shown (not modally) at the label's size; FormShow has run.
+    std::unique_ptr<Tf_designer> open(double width = 50, double height = 30, QSize sb = QSize(575, 483))
+    {
+        auto w = std::make_unique<Tf_designer>();
+        w->ScrollBox()->setFixedSize(sb);
+        w->SetDesignField(field());
+        w->Surface()->SetDataSource(recordSource);
+        w->SetLabelSize(width, height);
+        w->show();
+        return w;
+    }
+};
+
+// A layout made by a surface of its own, as a template stores it.
+QString layoutOf(const std::function<void(TComponent*, TDesignPanel*)>& fill, double w = 50, double h = 30)
+{
+    TComponent owner;
+    auto* panel = new TDesignPanel(&owner);
+    panel->SetName(QStringLiteral("lp_main"));
+    panel->SetHeight(h);
+    panel->SetWidth(w);
+    fill(&owner, panel);
+    QString s;
+    if (!panel->SaveToString(s))
+        return QString();
+    return s;
+}
+
+TCustomDesignCtrl* element(Tf_designer& w, int i)
+{
+    return qobject_cast<TCustomDesignCtrl*>(w.Surface()->Controls(i));
+}
+
+// The centre of an element in the designer widget's coordinates.
+QPoint centre(const Tf_designer& w, const TCustomDesignCtrl* c)
+{
+    const int m = TFormDesigner::Margin();
+    (void)w;
+    return QPoint(m + c->PixelLeft() + c->PixelWidth() / 2, m + c->PixelTop() + c->PixelHeight() / 2);
+}
+
+QString mm2(double v)
+{
+    return QLocale().toString(v, 'f', 2);
+}
+} // namespace
+
+class LabelDesignerWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QApplication::clipboard()->clear(); }
+
+    void fitZoom_data()
+    {
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("example") << QSize(575, 483) << 50.0 << 30.0 << 290;
+        QTest::newRow("height decides") << QSize(575, 200) << 50.0 << 30.0 << 160;
+        QTest::newRow("huge label held at 10") << QSize(575, 483) << 5000.0 << 3000.0 << 10;
+        QTest::newRow("tiny label held at 1000") << QSize(575, 483) << 2.0 << 2.0 << 1000;
+    }
+    void fitZoom()
+    {
+        QFETCH(QSize, outer);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, zoom);
+        QCOMPARE(Tf_designer::FitZoom(outer, width, height), zoom);
+    }
+
+    void showFitsZoomAndWritesStatus()
+    {
+        Fixture f;
+        auto w = f.open(50, 30);
+        QCOMPARE(w->ZoomEdit()->value(), 290);
+        QCOMPARE(w->Surface()->Zoom(), 290);
+        QCOMPARE(w->RulerX()->Scale(), 290);
+        QCOMPARE(w->RulerY()->Scale(), 290);
+        QCOMPARE(w->StatusText(1), QStringLiteral("290%"));
+        const TDesignPanel* s = w->Surface();
+        QCOMPARE(w->StatusText(0),
+            QStringLiteral("Label  H:%1 x B:%2 M:%3").arg(mm2(s->GetHeight()), mm2(s->GetWidth()), mm2(0)));
+        QVERIFY(w->StatusText(0).startsWith(QStringLiteral("Label  H:")));
+        // Empty field: nothing selected, panel 2 empty, the surface at the label's size.
+        QCOMPARE(s->ControlCount(), 0);
+        QCOMPARE(w->Designer()->SelectionCount(), 0);
+        QCOMPARE(w->StatusText(2), QString());
+        QCOMPARE(s->PixelWidth(), MMToPixelsZoom(290, 50));
+        QCOMPARE(s->PixelHeight(), MMToPixelsZoom(290, 30));
+        QCOMPARE(s->PixelLeft(), 25);
+        QCOMPARE(s->PixelTop(), 25);
+        // a_Zoom100 fits again rather than setting 100.
+        w->ApplyZoom(100);
+        w->Action(QStringLiteral("a_Zoom100"))->trigger();
+        QCOMPARE(w->Surface()->Zoom(), 290);
+        // The zoom editor steps by 10 between 10 and 1000.
+        QCOMPARE(w->ZoomEdit()->singleStep(), 10);
+        QCOMPARE(w->ZoomEdit()->minimum(), 10);
+        QCOMPARE(w->ZoomEdit()->maximum(), 1000);
+        w->ZoomEdit()->stepBy(1);
+        QCOMPARE(w->Surface()->Zoom(), 300);
+        QCOMPARE(w->StatusText(1), QStringLiteral("300%"));
+        // The rulers' millimetre 0 stays on the label's edge while the box scrolls.
+        w->ApplyZoom(600);
+        QApplication::processEvents();
+        QScrollBar* h = w->ScrollBox()->horizontalScrollBar();
+        QVERIFY(h->maximum() > 100);
+        h->setValue(100);
+        QCOMPARE(w->RulerX()->Offset(), w->Surface()->PixelLeft() - 100);
+        QCOMPARE(w->RulerY()->Offset(), w->Surface()->PixelTop() - w->ScrollBox()->verticalScrollBar()->value());
+        QCOMPARE(w->RulerX()->Scale(), 600);
+    }
+
+    void newElementOfEachKind_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "a_LabelText"
+                              << "TDesignText"
+                              << "DesignText1";
+        QTest::newRow("colour text") << "a_ColorText"
+                                     << "TDesignColorText"
+                                     << "DesignColorText1";
+        QTest::newRow("barcode") << "a_LabelBarcode"
+                                 << "TDesignBarcode"
+                                 << "DesignBarcode1";
+        QTest::newRow("shape") << "a_LabelShape"
+                               << "TDesignShape"
+                               << "DesignShape1";
+        QTest::newRow("image") << "a_LabelImage"
+                               << "TDesignImage"
+                               << "DesignImage1";
+        QTest::newRow("space") << "a_LabelSpace"
+                               << "TDesignSpace"
+                               << "DesignSpace1";
+    }
+    void newElementOfEachKind()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, className);
+        QFETCH(QString, name);
+        Fixture f;
+        auto w = f.open();
+        w->Action(action)->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 1);
+        TCustomDesignCtrl* c = element(*w, 0);
+        QCOMPARE(QString::fromLatin1(c->metaObject()->className()), className);
+        QCOMPARE(c->Name(), name);
+        QCOMPARE(c->GetLeft(), 0.0);
+        QCOMPARE(c->GetTop(), 0.0);
+        QCOMPARE(c->GetWidth(), 10.0);
+        QCOMPARE(c->GetHeight(), 10.0);
+        QCOMPARE(c->Zoom(), 290);
+        QCOMPARE(c->PixelWidth(), MMToPixelsZoom(290, 10));
+        QVERIFY(c->IsDesigning());
+        QCOMPARE(c->Owner()->Name(), QStringLiteral("f_designer"));
+        QCOMPARE(w->Designer()->SelectionCount(), 1);
+        QCOMPARE(w->Designer()->Selection(0), c);
+        QCOMPARE(w->Insp()->InstanceCount(), 1);
+        QCOMPARE(w->Insp()->Instance(0), c);
+        QCOMPARE(w->StatusText(2), QStringLiteral("%1 : %2 H:%3 x B:%4").arg(className, name, mm2(10), mm2(10)));
+        QString hint;
+        w->DesignerComponentHint(c, hint);
+        QCOMPARE(hint, QStringLiteral("%1 : %2\n\rH:%3 x B:%3").arg(className, name, mm2(10)));
+        if (auto* b = qobject_cast<TDesignBarcode*>(c))
+            QCOMPARE(b->BCTyp(), bcCode39Extended);
+        // The inspector shows the display names of the dictionary.
+        const int row = w->Insp()->RowOf(QStringLiteral("Width"));
+        QVERIFY(row >= 0);
+        QCOMPARE(w->Insp()->DisplayName(row), QStringLiteral("Breite"));
+    }
+
+    void mouseMovesAndSizesKeepExactMillimetres()
+    {
+        const QString layout = layoutOf([](TComponent* owner, TDesignPanel* panel) {
+            auto* t = new TDesignText(owner);
+            t->SetParent(panel);
+            t->SetLeft(5.13);
+            t->SetTop(4.07);
+            t->SetWidth(10.02);
+            t->SetHeight(7.31);
+        });
+        Fixture f(layout);
+        auto w = f.open(50, 30);
+        w->ApplyZoom(200);
+        TCustomDesignCtrl* c = element(*w, 0);
+        QCOMPARE(w->Designer()->Selection(0), c); // the first element is selected on showing
+        TFormDesigner* d = w->Designer();
+        // Move by 20, 10 pixels: only Left and Top change, to pixel millimetres.
+        const QPoint from = centre(*w, c);
+        const int left = c->PixelLeft(), top = c->PixelTop();
+        QTest::mousePress(d, Qt::LeftButton, {}, from);
+        QTest::mouseMove(d, from + QPoint(10, 5));
+        QTest::mouseMove(d, from + QPoint(20, 10));
+        QTest::mouseRelease(d, Qt::LeftButton, {}, from + QPoint(20, 10));
+        QCOMPARE(c->PixelLeft(), left + 20);
+        QCOMPARE(c->PixelTop(), top + 10);
+        QCOMPARE(c->GetLeft(), PixelsToMMZoom(left + 20, 200));
+        QCOMPARE(c->GetTop(), PixelsToMMZoom(top + 10, 200));
+        QCOMPARE(c->GetWidth(), 10.02);
+        QCOMPARE(c->GetHeight(), 7.31);
+        QCOMPARE(w->StatusText(2), QStringLiteral("TDesignText : DesignText1 H:%1 x B:%2").arg(mm2(7.31), mm2(10.02)));
+        // Size by the right-hand handle: only Width changes.
+        const double l = c->GetLeft(), t = c->GetTop();
+        const QPoint handle(TFormDesigner::Margin() + c->PixelLeft() + c->PixelWidth(),
+            TFormDesigner::Margin() + c->PixelTop() + c->PixelHeight() / 2);
+        const int width = c->PixelWidth();
+        QTest::mousePress(d, Qt::LeftButton, {}, handle);
+        QTest::mouseMove(d, handle + QPoint(15, 0));
+        QTest::mouseRelease(d, Qt::LeftButton, {}, handle + QPoint(15, 0));
+        QCOMPARE(c->PixelWidth(), width + 15);
+        QCOMPARE(c->GetWidth(), PixelsToMMZoom(width + 15, 200));
+        QCOMPARE(c->GetLeft(), l);
+        QCOMPARE(c->GetTop(), t);
+        QCOMPARE(c->GetHeight(), 7.31);
+        // Keys: an arrow moves by one pixel, shift+arrow sizes.
+        const int px = c->PixelLeft();
+        QTest::keyClick(d, Qt::Key_Right);
+        QCOMPARE(c->PixelLeft(), px + 1);
+        QCOMPARE(c->GetHeight(), 7.31);
+        const int ph = c->PixelHeight();
+        QTest::keyClick(d, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(c->PixelHeight(), ph + 1);
+        QCOMPARE(c->GetLeft(), PixelsToMMZoom(px + 1, 200));
+    }
+
+    void lockedElementsStay()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelShape"))->trigger();
+        TCustomDesignCtrl* c = element(*w, 0);
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        QVERIFY(w->Action(QStringLiteral("a_lock"))->isChecked());
+        QCOMPARE(w->Designer()->LockedControls, QStringList { QStringLiteral("DesignShape1") });
+        TFormDesigner* d = w->Designer();
+        const QPoint from = centre(*w, c);
+        QTest::mousePress(d, Qt::LeftButton, {}, from);
+        QTest::mouseMove(d, from + QPoint(30, 30));
+        QTest::mouseRelease(d, Qt::LeftButton, {}, from + QPoint(30, 30));
+        QTest::keyClick(d, Qt::Key_Right);
+        QTest::keyClick(d, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(c->GetLeft(), 0.0);
+        QCOMPARE(c->GetTop(), 0.0);
+        QCOMPARE(c->GetWidth(), 10.0);
+        QCOMPARE(w->Designer()->SelectionCount(), 1); // still selectable
+    }
+
+    void lockTwoOfWhichOneIsLocked()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        w->Action(QStringLiteral("a_lock"))->trigger(); // DesignText1 locked
+        w->Action(QStringLiteral("a_LabelShape"))->trigger();
+        element(*w, 1)->SetLeft(20);
+        TComponent* text = w->Surface()->Controls(0);
+        // Shift-click adds the text: the lock box shows the state of the one added last.
+        QTest::mouseClick(w->Designer(), Qt::LeftButton, Qt::ShiftModifier,
+            centre(*w, qobject_cast<TCustomDesignCtrl*>(text)) + QPoint(0, 0));
+        QCOMPARE(w->Designer()->SelectionCount(), 2);
+        QVERIFY(w->Action(QStringLiteral("a_lock"))->isChecked());
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        QVERIFY(!w->Action(QStringLiteral("a_lock"))->isChecked());
+        QCOMPARE(w->Designer()->LockedControls, QStringList());
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        QStringList locked = w->Designer()->LockedControls;
+        locked.sort();
+        QCOMPARE(locked, QStringList({ QStringLiteral("DesignShape1"), QStringLiteral("DesignText1") }));
+    }
+
+    void saveWritesLayoutWithLocks()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        w->Action(QStringLiteral("a_Save"))->trigger();
+        QCOMPARE(f.templates->State(), TDataSetState::dsBrowse);
+        const QString saved = f.stored();
+        QVERIFY(saved.startsWith(QStringLiteral("object lp_main: TDesignPanel")));
+        QVERIFY(saved.contains(QStringLiteral("object DesignText1: TDesignText")));
+        QVERIFY(saved.contains(QStringLiteral("LockedControls.Strings = (\n    'DesignText1')"))
+            || saved.contains(QStringLiteral("'DesignText1'")));
+        QVERIFY(f.ui.errors().isEmpty());
+        // Reopened, the element is still locked and at its place.
+        w->close();
+        auto again = f.open();
+        QCOMPARE(again->Surface()->ControlCount(), 1);
+        QCOMPARE(again->Designer()->LockedControls, QStringList { QStringLiteral("DesignText1") });
+        QVERIFY(again->Action(QStringLiteral("a_lock"))->isChecked());
+    }
+
+    void closeWithoutSavingWritesNothing()
+    {
+        const QString layout = layoutOf([](TComponent* owner, TDesignPanel* panel) {
+            auto* t = new TDesignShape(owner);
+            t->SetParent(panel);
+            panel->SetLockedControls({ QStringLiteral("DesignShape1") });
+        });
+        Fixture f(layout);
+        const QString before = f.stored();
+        auto w = f.open();
+        w->Action(QStringLiteral("a_lock"))->trigger(); // unlocked
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        w->Action(QStringLiteral("a_close"))->trigger();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(f.stored(), before);
+        QCOMPARE(f.templates->State(), TDataSetState::dsBrowse);
+    }
+
+    void storedSizeGivesWayToTheLabel()
+    {
+        const QString layout = layoutOf(
+            [](TComponent* owner, TDesignPanel* panel) {
+                auto* t = new TDesignText(owner);
+                t->SetParent(panel);
+                t->SetLeft(40);
+                t->SetTop(25);
+            },
+            60, 40);
+        Fixture f(layout);
+        auto w = f.open(50, 30);
+        const int zoom = w->Surface()->Zoom();
+        QCOMPARE(w->Surface()->PixelWidth(), MMToPixelsZoom(zoom, 50));
+        QCOMPARE(w->Surface()->PixelHeight(), MMToPixelsZoom(zoom, 30));
+        QCOMPARE(element(*w, 0)->GetLeft(), 40.0);
+        QCOMPARE(element(*w, 0)->GetTop(), 25.0);
+    }
+
+    void unreadableLayoutOpensEmpty()
+    {
+        Fixture f(QStringLiteral("this is no layout"));
+        auto w = f.open();
+        QCOMPARE(w->Surface()->ControlCount(), 0);
+        QCOMPARE(f.ui.errors().size(), 1);
+        QVERIFY(f.ui.errors().first().startsWith(QStringLiteral("Fehler beim Laden der Layoutdefinition")));
+        w->close();
+        QCOMPARE(f.stored(), QStringLiteral("this is no layout"));
+    }
+
+    void copyAtOneZoomPasteAtAnother()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->ApplyZoom(100);
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        auto* t = element(*w, 0);
+        t->SetLeft(3.5);
+        t->SetTop(2.25);
+        w->Action(QStringLiteral("a_LabelShape"))->trigger();
+        element(*w, 1)->SetLeft(20);
+        w->Action(QStringLiteral("a_selectAll"))->trigger();
+        QCOMPARE(w->Designer()->SelectionCount(), 2);
+        w->al_designerUpdate();
+        QVERIFY(!w->Action(QStringLiteral("a_pasteControl"))->isEnabled());
+        QVERIFY(w->Action(QStringLiteral("a_AlignDialog"))->isEnabled());
+        w->Action(QStringLiteral("a_copyControl"))->trigger();
+        w->al_designerUpdate();
+        QVERIFY(w->Action(QStringLiteral("a_pasteControl"))->isEnabled());
+        w->ApplyZoom(200);
+        w->Action(QStringLiteral("a_pasteControl"))->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 4);
+        QCOMPARE(w->Designer()->SelectionCount(), 2);
+        auto* pt = element(*w, 2);
+        auto* ps = element(*w, 3);
+        QCOMPARE(QString::fromLatin1(pt->metaObject()->className()), QStringLiteral("TDesignText"));
+        QCOMPARE(pt->Name(), QStringLiteral("DesignText2")); // the taken name gave way
+        QCOMPARE(ps->Name(), QStringLiteral("DesignShape2"));
+        QCOMPARE(pt->Zoom(), 200);
+        QCOMPARE(ps->Zoom(), 200);
+        QCOMPARE(pt->GetLeft(), 3.5);
+        QCOMPARE(pt->GetTop(), 2.25);
+        QCOMPARE(pt->PixelLeft(), MMToPixelsZoom(200, 3.5));
+        QCOMPARE(ps->PixelLeft(), MMToPixelsZoom(200, 20));
+        QVERIFY(pt->IsDesigning());
+        QVERIFY(f.ui.errors().isEmpty());
+    }
+
+    void cutEnablesPasteAndPasteRefusesForeignText()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelBarcode"))->trigger();
+        w->Action(QStringLiteral("a_cutControl"))->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 0);
+        QCOMPARE(w->Insp()->InstanceCount(), 0);
+        w->al_designerUpdate();
+        QVERIFY(w->Action(QStringLiteral("a_pasteControl"))->isEnabled());
+        QVERIFY(!w->Action(QStringLiteral("a_copyControl"))->isEnabled());
+        w->Action(QStringLiteral("a_pasteControl"))->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 1);
+        QCOMPARE(element(*w, 0)->Name(), QStringLiteral("DesignBarcode1"));
+        // Text that is not ours is refused with a message, nothing pasted.
+        QApplication::clipboard()->setText(QStringLiteral("object X: TLabelPrint\nend\n"));
+        w->Action(QStringLiteral("a_pasteControl"))->trigger();
+        QApplication::clipboard()->setText(QStringLiteral("object X: TDesignText\n  Left = \nend\n"));
+        w->Action(QStringLiteral("a_pasteControl"))->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 1);
+        QCOMPARE(f.ui.errors().size(), 2);
+    }
+
+    void deleteAndZOrder()
+    {
+        Fixture f;
+        auto w = f.open();
+        for (const char* a : { "a_LabelText", "a_LabelShape", "a_LabelSpace" })
+            w->Action(QString::fromLatin1(a))->trigger();
+        TComponent* text = w->Surface()->Controls(0);
+        TComponent* space = w->Surface()->Controls(2);
+        w->Designer()->Select(text);
+        w->Action(QStringLiteral("a_bring2Front"))->trigger();
+        QCOMPARE(w->Surface()->Controls(2), text);
+        // The topmost element takes the click.
+        QCOMPARE(w->Designer()->ControlAt(centre(*w, qobject_cast<TCustomDesignCtrl*>(text))), text);
+        w->Action(QStringLiteral("a_send2back"))->trigger();
+        QCOMPARE(w->Surface()->Controls(0), text);
+        w->Designer()->Select(space);
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        w->Action(QStringLiteral("a_deleteControl"))->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 2);
+        QCOMPARE(w->Designer()->SelectionCount(), 0);
+        QCOMPARE(w->StatusText(2), QString());
+        QCOMPARE(w->Designer()->LockedControls, QStringList());
+        // A new frame takes the freed name and is not locked.
+        w->Action(QStringLiteral("a_LabelSpace"))->trigger();
+        QCOMPARE(w->Designer()->Selection(0)->Name(), QStringLiteral("DesignSpace1"));
+        QVERIFY(!w->Action(QStringLiteral("a_lock"))->isChecked());
+    }
+
+    void rubberBandSelects()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        w->Action(QStringLiteral("a_LabelShape"))->trigger();
+        element(*w, 1)->SetLeft(20);
+        element(*w, 1)->SetTop(15);
+        TFormDesigner* d = w->Designer();
+        const int m = TFormDesigner::Margin();
+        const QPoint start(m + w->Surface()->PixelWidth() - 2, m + w->Surface()->PixelHeight() - 2);
+        QTest::mousePress(d, Qt::LeftButton, {}, start);
+        QCOMPARE(d->SelectionCount(), 0);
+        QTest::mouseMove(d, QPoint(m + 1, m + 1));
+        QTest::mouseRelease(d, Qt::LeftButton, {}, QPoint(m + 1, m + 1));
+        QCOMPARE(d->SelectionCount(), 2);
+        QCOMPARE(w->Insp()->InstanceCount(), 2);
+        // Common properties only; Name is not among them.
+        QVERIFY(w->Insp()->RowOf(QStringLiteral("Left")) >= 0);
+        QVERIFY(w->Insp()->RowOf(QStringLiteral("Name")) < 0);
+        QVERIFY(w->Insp()->RowOf(QStringLiteral("Caption")) < 0);
+        // A value typed for several is set on all.
+        QVERIFY(w->Insp()->SetValueText(w->Insp()->RowOf(QStringLiteral("Top")), QStringLiteral("4.5")));
+        QCOMPARE(element(*w, 0)->GetTop(), 4.5);
+        QCOMPARE(element(*w, 1)->GetTop(), 4.5);
+    }
+
+    void captionFieldByName()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        auto* t = qobject_cast<TDesignText*>(element(*w, 0));
+        TComponentInspector* insp = w->Insp();
+        const int row = insp->RowOf(QStringLiteral("CaptionField"));
+        QVERIFY(row >= 0);
+        QCOMPARE(insp->ButtonType(row), TComponentInspector::btDropDown);
+        QStringList names;
+        for (int i = 0; i < f.records->FieldCount(); ++i)
+            names << f.records->FieldName(i);
+        QCOMPARE(insp->ValuesList(row), names);
+        // The row's editor is a drop-down of those names.
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(insp->Tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == row)
+                item = *it;
+        QVERIFY(item);
+        insp->Tree()->editItem(item, 1);
+        auto* combo = insp->Tree()->findChild<QComboBox*>();
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), names.size());
+        QCOMPARE(combo->itemText(2), names.at(2));
+        insp->Tree()->closePersistentEditor(item, 1);
+        QVERIFY(insp->SetValueText(row, f.records->FieldName(2)));
+        QCOMPARE(t->CaptionField(), 2);
+        QVERIFY(insp->SetValueText(row, QStringLiteral("5")));
+        QCOMPARE(t->CaptionField(), 5);
+        // Not a field: the data set's error, the old value stays.
+        QVERIFY(!insp->SetValueText(row, QStringLiteral("Nachname")));
+        QCOMPARE(t->CaptionField(), 5);
+        QCOMPARE(f.ui.errors().size(), 1);
+        // Other rows keep the inspector's own choice.
+        QCOMPARE(insp->ButtonType(insp->RowOf(QStringLiteral("Angle"))), TComponentInspector::btDropDown);
+        QCOMPARE(insp->ButtonType(insp->RowOf(QStringLiteral("Caption"))), TComponentInspector::btNone);
+    }
+
+    void typingInTheInspectorAndHints()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        auto* t = element(*w, 0);
+        TComponentInspector* insp = w->Insp();
+        const int row = insp->RowOf(QStringLiteral("Width"));
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(insp->Tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == row)
+                item = *it;
+        QVERIFY(item);
+        insp->Tree()->setCurrentItem(item, 1);
+        insp->Tree()->editItem(item, 1);
+        auto* edit = insp->Tree()->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("12.5"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(t->GetWidth(), 12.5);
+        QCOMPARE(t->PixelWidth(), MMToPixelsZoom(290, 12.5));
+        QCOMPARE(insp->ValueText(row), QStringLiteral("12.5"));
+        // The hint over an element names it and its size.
+        QHelpEvent help(QEvent::ToolTip, centre(*w, t), w->Designer()->mapToGlobal(centre(*w, t)));
+        QApplication::sendEvent(w->Designer(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("TDesignText : DesignText1\n\rH:%1 x B:%2").arg(mm2(10), mm2(12.5)));
+    }
+
+    void seamCreatesTheWindow()
+    {
+        std::unique_ptr<ILabelDesignerWindow> w = CreateLabelDesignerWindow(nullptr);
+        QVERIFY(w);
+        QCOMPARE(w->Surface()->Name(), QStringLiteral("lp_main"));
+        auto* window = dynamic_cast<Tf_designer*>(w.get());
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("f_designer"));
+        QCOMPARE(window->Action(QStringLiteral("a_deleteControl"))->toolTip(), QStringLiteral("löschen"));
+    }
+};
+
+TN_TEST(LabelDesignerWindow);
+#include "tst_LabelDesignerWindow.moc"
