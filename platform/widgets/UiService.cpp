@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace
 {
@@ -23,6 +26,11 @@ UiService& UiService::instance()
 void UiService::install(UiService* service)
 {
     g_service = service;
+}
+
+QString UiService::PrinterSetup(const QString&)
+{
+    return QString();
 }
 
 bool WidgetUi::Confirm(const QString& text)
@@ -52,4 +60,16 @@ QString WidgetUi::SaveFileName(const QString& t, const QString& dir, const QStri
     // The caller asks about overwriting: it may still change the name it writes.
     return QFileDialog::getSaveFileName(
         QApplication::activeWindow(), t, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+QString WidgetUi::PrinterSetup(const QString& printerName)
+{
+    QPrinter printer(QPrinterInfo::printerInfo(printerName));
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Only the printer and its settings are chosen here; pages are the print job's.
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted || printer.outputFormat() != QPrinter::NativeFormat)
+        return QString();
+    return printer.printerName();
 }

@@ -20,6 +20,9 @@ public:
     // filter uses Qt's form: "Label data (*.tvd2);;All files (*)".
     virtual QString OpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
+    // The printer setup dialog, opened on that printer: the printer chosen, or an empty string
+    // when cancelled. Base: cancelled.
+    virtual QString PrinterSetup(const QString& printerName);
 
     static UiService& instance();
     // Installs a service (not owned); nullptr goes back to the widget-based one.
@@ -41,4 +44,5 @@ public:
     void ShowMessage(const QString& text) override;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+    QString PrinterSetup(const QString& printerName) override;
 };

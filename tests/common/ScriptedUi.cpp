@@ -40,6 +40,16 @@ QString ScriptedUi::SaveFileName(const QString& t, const QString&, const QString
     return a;
 }
 
+QString ScriptedUi::PrinterSetup(const QString& printerName)
+{
+    log << QStringLiteral("printer setup: ") + printerName;
+    if (printerAnswers.empty())
+        return {};
+    QString a = printerAnswers.front();
+    printerAnswers.pop_front();
+    return a;
+}
+
 static QStringList withPrefix(const QStringList& log, const QString& prefix)
 {
     QStringList out;
