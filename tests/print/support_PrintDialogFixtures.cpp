@@ -4,6 +4,7 @@
 #include "widgets/TsiLangLinked.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -49,7 +50,11 @@ void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script)
             if (dialog && dialog->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
+                QPointer<TfLabelPrintDialog> guard(dialog);
                 script(*dialog);
+                // A script that stopped at a failed check leaves the dialog open: close it.
+                if (guard && guard->isVisible())
+                    guard->reject();
                 return;
             }
         }

@@ -42,7 +42,8 @@ struct ScopedServices {
 };
 
 // Runs script on the print dialog once it is shown, from the event loop (the dialog runs
-// modally). The script ends the dialog (OK or Cancel).
+// modally). The script ends the dialog (OK or Cancel); one that stops at a failed check
+// leaves it to be cancelled.
 void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script);
 
 // Lets queued work run (previews draw from the event loop).

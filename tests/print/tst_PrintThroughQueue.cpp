@@ -8,6 +8,8 @@
 
 #include "TLabelPrint.h"
 #include "TfLabelPrintDialog.h"
+#include "Tf_LabelPreview.h"
+#include "printing/TPreview.h"
 #include "standard/TLabelDesign.h"
 #include "widgets/ErrorGuard.h"
 
@@ -177,6 +179,48 @@ private Q_SLOTS:
         QThread::msleep(500);
         QCOMPARE(cups->capturedJobs().size(), before);
         QCOMPARE(cups->runTool(QStringLiteral("lpstat"), { QStringLiteral("-o") }), QString(""));
+    }
+
+    void aPreviewFromTheDialogFollowsWhatIsTyped()
+    {
+        ScopedServices services;
+        Sheet s;
+        s.job.SetPrintOption(poPrintData);
+        QWidget mainWindow;
+        mainWindow.show();
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        bool checked = false;
+        whenDialogShown([&](TfLabelPrintDialog& d) {
+            // Modal to the main window only: the preview window stays usable.
+            QCOMPARE(d.parentWidget(), &mainWindow);
+            QCOMPARE(d.windowModality(), Qt::WindowModal);
+            press(d, "btn_Preview");
+            QCOMPARE(s.job.PreviewWindows().size(), 1);
+            Tf_LabelPreview* preview = s.job.PreviewWindows().first();
+            QCOMPARE(preview->windowModality(), Qt::NonModal);
+            QVERIFY(preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            settle();
+            QCOMPARE(preview->pr()->PageCount(), 2);
+            d.findChild<QSpinBox*>(QStringLiteral("se_copys"))->setValue(2);
+            d.findChild<QSpinBox*>(QStringLiteral("se_POffsetX"))->setValue(5);
+            settle();
+            QCOMPARE(preview->pr()->PageCount(), 3);
+            QCOMPARE(s.job.PrintOffsetX(), 5);
+            preview->pr()->SetViewMode(vmCustom);
+            preview->pr()->NextPage();
+            QCOMPARE(preview->pr()->CurrentPage(), 2);
+            checked = true;
+            press(d, "btn_Cancel");
+        });
+        QVERIFY(Guarded([&] { s.job.PrintWithDialog(true); }));
+        QVERIFY(checked);
+        // The preview stays open after the dialog and shows the job as it is now.
+        QCOMPARE(s.job.PreviewWindows().size(), 1);
+        settle();
+        QCOMPARE(s.job.PreviewWindows().first()->pr()->PageCount(), 2);
+        s.job.PreviewWindows().first()->close();
+        settle();
     }
 
     void aStoppedSchedulerGivesAnErrorNotAHang()
