@@ -4,7 +4,8 @@
 class TBaseLabelPrint;
 
 // The data link through which a label print job holds its records: the job refreshes
-// whenever its data set becomes active or inactive.
+// whenever its data set becomes active or inactive, and once from the event loop when the
+// number of records of the open data set changed (the job's own drawing moves the cursor).
 class TBaseLabelDataLink : public TDataLink
 {
     Q_OBJECT
@@ -14,7 +15,11 @@ public:
 
 protected:
     void ActiveChanged() override;
+    void DataSetChanged() override;
 
 private:
+    int recordCount() const;
+
     TBaseLabelPrint* m_owner;
+    int m_recordCount = -1;
 };

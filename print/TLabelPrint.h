@@ -3,10 +3,14 @@
 #include "data/TField.h"
 #include "design/TDesignPanel.h"
 
+#include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class TDataSource;
+class TfLabelPrintDialog;
+class Tf_LabelPreview;
 
 // The label designer window as the print job sees it: ShowDesigner sets it up and shows it
 // modally. The window lies in this layer; it is reached through this seam so that the job does
@@ -49,6 +53,13 @@ public:
     // How ShowDesigner creates the designer window (the application installs it).
     static void SetDesignerFactory(TLabelDesignerFactory factory);
 
+    // The preview windows of this job that are open; the job frees them when it goes.
+    QList<Tf_LabelPreview*> PreviewWindows() const;
+
 private:
+    void printChosen(TfLabelPrintDialog& dialog);
+    void endPrintRequest();
+
     TField m_designField;
+    QList<QPointer<Tf_LabelPreview>> m_previews;
 };

@@ -15,6 +15,7 @@ void TDataLink::SetDataSource(TDataSource* dataSource)
     if (dataSource) {
         connect(dataSource, &TDataSource::DataSetChanged, this, &TDataLink::updateState);
         connect(dataSource, &QObject::destroyed, this, &TDataLink::updateState);
+        connect(dataSource, &TDataSource::DataChanged, this, [this] { DataSetChanged(); });
     }
     updateState();
 }
@@ -25,6 +26,8 @@ TDataSet* TDataLink::DataSet() const
 }
 
 void TDataLink::ActiveChanged() { }
+
+void TDataLink::DataSetChanged() { }
 
 void TDataLink::updateState()
 {

@@ -21,6 +21,8 @@ public:
 protected:
     // Called after Active() changed. Base: nothing.
     virtual void ActiveChanged();
+    // Called when the data source reports changed records or a moved cursor. Base: nothing.
+    virtual void DataSetChanged();
 
 private:
     void updateState();

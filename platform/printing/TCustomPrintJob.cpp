@@ -14,7 +14,10 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
+#include <QMetaObject>
+
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace
 {
@@ -32,6 +35,55 @@ QPrinterInfo findPrinter(const QString& name)
             info = all.first();
     }
     return info;
+}
+
+// Qt hands a finished document to CUPS and ignores the answer, so a queue that refuses the
+// job, or a scheduler that is gone, would look like success. libcups keeps the status of its
+// last request per thread: it is cleared before the document is finished and read after.
+class CupsSubmitCheck
+{
+public:
+    CupsSubmitCheck()
+    {
+        void* lib = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            return;
+        m_setError = reinterpret_cast<SetError>(dlsym(lib, "_cupsSetError"));
+        m_lastError = reinterpret_cast<LastError>(dlsym(lib, "cupsLastError"));
+        m_lastErrorString = reinterpret_cast<LastErrorString>(dlsym(lib, "cupsLastErrorString"));
+        dlclose(lib);
+        if (!m_setError || !m_lastError || !m_lastErrorString)
+            m_setError = nullptr;
+    }
+    void Clear() const
+    {
+        if (m_setError)
+            m_setError(0, nullptr, 0);
+    }
+    // The scheduler's answer when it was an error, else an empty string.
+    QString Error() const
+    {
+        if (!m_setError || m_lastError() < kFirstError)
+            return QString();
+        const char* text = m_lastErrorString();
+        return text && *text ? QString::fromUtf8(text)
+                             : QStringLiteral("0x%1").arg(m_lastError(), 4, 16, QLatin1Char('0'));
+    }
+
+private:
+    static constexpr int kFirstError = 0x0400; // IPP client and server errors
+    using SetError = void (*)(int, const char*, int);
+    using LastError = int (*)();
+    using LastErrorString = const char* (*)();
+    SetError m_setError = nullptr;
+    LastError m_lastError = nullptr;
+    LastErrorString m_lastErrorString = nullptr;
+};
+
+QString& currentPrinter()
+{
+    static QString name;
+    return name;
 }
 
 // Keeps a counter raised for the lifetime of a scope, also when an exception leaves it.
@@ -150,6 +202,26 @@ bool TCustomPrintJob::PrinterInstalled()
     }
 }
 
+QString TCustomPrintJob::CurrentPrinterName()
+{
+    try {
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        if (names.contains(currentPrinter()))
+            return currentPrinter();
+        const QString standard = QPrinterInfo::defaultPrinterName();
+        if (names.contains(standard))
+            return standard;
+        return names.isEmpty() ? QString() : names.first();
+    } catch (...) {
+        return QString();
+    }
+}
+
+void TCustomPrintJob::SetCurrentPrinterName(const QString& name)
+{
+    currentPrinter() = name;
+}
+
 QSize TCustomPrintJob::PaperSizeDevice() const
 {
     return QSize(Round(MMToDeviceX(m_paperWidth)), Round(MMToDeviceY(m_paperHeight)));
@@ -166,6 +238,20 @@ TRect TCustomPrintJob::PageRect() const
     const int w = paper.width() - Round(MMToDeviceX(m_margins.left())) - Round(MMToDeviceX(m_margins.right()));
     const int h = paper.height() - Round(MMToDeviceY(m_margins.top())) - Round(MMToDeviceY(m_margins.bottom()));
     return TRect(0, 0, w, h);
+}
+
+void TCustomPrintJob::RefreshLater()
+{
+    if (m_refreshPosted)
+        return;
+    m_refreshPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPosted = false;
+            Refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void TCustomPrintJob::Refresh()
@@ -297,8 +383,17 @@ void TCustomPrintJob::printDocument(
             painter.end();
         throw;
     }
+    const CupsSubmitCheck cups;
+    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+    if (native)
+        cups.Clear();
     if (!painter.end())
         throw Exception(tr("Printing failed: %1 could not complete the document.").arg(output));
+    if (native) {
+        const QString refused = cups.Error();
+        if (!refused.isEmpty())
+            throw Exception(tr("Printing failed: %1 did not take the document (%2).").arg(output, refused));
+    }
 }
 
 void TCustomPrintJob::Print(int fromPage, int toPage)
@@ -306,11 +401,11 @@ void TCustomPrintJob::Print(int fromPage, int toPage)
     if (UpdatePages())
         Refresh();
     if (!PrintsToPdf()) {
-        if (!PrinterInstalled())
+        if (m_printerName.isEmpty() && !PrinterInstalled())
             throw Exception(tr("No printer is installed. Print into a PDF file instead."));
         const QPrinterInfo info = findPrinter(m_printerName);
         if (info.isNull())
-            throw Exception(tr("The printer \"%1\" is not installed.").arg(m_printerName));
+            throw Exception(tr("The printer \"%1\" is not available.").arg(m_printerName));
         QPrinter printer(info, QPrinter::HighResolution);
         if (!printer.isValid())
             throw Exception(tr("The printer \"%1\" cannot be used.").arg(info.printerName()));

@@ -85,6 +85,11 @@ public:
     bool PrintsToPdf() const { return !m_pdfFileName.isEmpty(); }
     // At least one printer is installed.
     static bool PrinterInstalled();
+    // The program's current printer, which print dialogs preselect and set: the one chosen
+    // last, else the print server's default printer, else the first installed; empty when
+    // none is installed.
+    static QString CurrentPrinterName();
+    static void SetCurrentPrinterName(const QString& name);
 
     // --- drawing
     // Settles what the pages depend on (page count ...). Never refreshes; returns whether
@@ -108,6 +113,9 @@ public:
 
     // Computes the page metrics again and tells the previews. Does nothing while a page is drawn.
     virtual void Refresh();
+    // Refreshes once when control is back in the event loop: for changes noticed where a
+    // refresh must not run (while a page is drawn). Several requests give one refresh.
+    void RefreshLater();
     bool IsDrawing() const { return m_drawing > 0; }
 
 Q_SIGNALS:
@@ -142,4 +150,5 @@ private:
     mutable int m_resolution = 0; // 0: not yet determined
     int m_drawing = 0;
     int m_settling = 0;
+    bool m_refreshPosted = false;
 };

@@ -7,6 +7,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace
 {
@@ -27,6 +30,21 @@ UiService& UiService::instance()
 void UiService::install(UiService* service)
 {
     g_service = service;
+}
+
+bool UiService::ChooseColor(TColor&)
+{
+    return false;
+}
+
+bool UiService::ChooseFont(TFont&)
+{
+    return false;
+}
+
+QString UiService::PrinterSetup(const QString&)
+{
+    return QString();
 }
 
 bool WidgetUi::Confirm(const QString& text)
@@ -89,4 +107,16 @@ bool WidgetUi::ChooseFont(TFont& font)
     style.setFlag(fsStrikeOut, chosen.strikeOut());
     font.SetStyle(style);
     return true;
+}
+
+QString WidgetUi::PrinterSetup(const QString& printerName)
+{
+    QPrinter printer(QPrinterInfo::printerInfo(printerName));
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Only the printer and its settings are chosen here; pages are the print job's.
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted || printer.outputFormat() != QPrinter::NativeFormat)
+        return QString();
+    return printer.printerName();
 }

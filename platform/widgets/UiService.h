@@ -25,10 +25,14 @@ public:
     virtual QString OpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     // Colour dialog starting on color; true and the chosen colour in color when confirmed.
-    virtual bool ChooseColor(TColor& color) = 0;
+    // Base: cancelled, so a service that does not script it never waits in one.
+    virtual bool ChooseColor(TColor& color);
     // Font dialog starting on font's name, size, style and colour; true and the chosen values
-    // in font when confirmed.
-    virtual bool ChooseFont(TFont& font) = 0;
+    // in font when confirmed. Base: cancelled.
+    virtual bool ChooseFont(TFont& font);
+    // The printer setup dialog, opened on that printer: the printer chosen, or an empty string
+    // when cancelled. Base: cancelled.
+    virtual QString PrinterSetup(const QString& printerName);
 
     static UiService& instance();
     // Installs a service (not owned); nullptr goes back to the widget-based one.
@@ -52,4 +56,5 @@ public:
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
     bool ChooseColor(TColor& color) override;
     bool ChooseFont(TFont& font) override;
+    QString PrinterSetup(const QString& printerName) override;
 };

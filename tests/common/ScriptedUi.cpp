@@ -74,6 +74,16 @@ bool ScriptedUi::ChooseFont(TFont& font)
     return true;
 }
 
+QString ScriptedUi::PrinterSetup(const QString& printerName)
+{
+    log << QStringLiteral("printer setup: ") + printerName;
+    if (printerAnswers.empty())
+        return {};
+    QString a = printerAnswers.front();
+    printerAnswers.pop_front();
+    return a;
+}
+
 static QStringList withPrefix(const QStringList& log, const QString& prefix)
 {
     QStringList out;

@@ -8,8 +8,9 @@
 #include <optional>
 
 // A scripted service for tests: answers come from queues, every call is logged as
-// "confirm: text", "error: text", "message: text", "open: title", "save: title".
-// "color: <start value>" (the 0x00BBGGRR value in hex, 6 digits), "font: <name>,<size>,<colour>".
+// "confirm: text", "error: text", "message: text", "open: title", "save: title",
+// "color: <start value>" (the 0x00BBGGRR value in hex, 6 digits), "font: <name>,<size>,<colour>",
+// "printer setup: printer".
 // An unscripted question answers No / cancels, and is logged all the same.
 class ScriptedUi : public UiService
 {
@@ -25,6 +26,7 @@ public:
     std::deque<QString> fileAnswers;
     std::deque<std::optional<TColor>> colorAnswers; // nullopt cancels
     std::deque<std::optional<FontAnswer>> fontAnswers; // nullopt cancels
+    std::deque<QString> printerAnswers; // printer setup: the printer chosen, "" cancels
     QStringList log;
 
     bool Confirm(const QString& text) override;
@@ -34,6 +36,7 @@ public:
     QString SaveFileName(const QString& title, const QString& dir, const QString& filter) override;
     bool ChooseColor(TColor& color) override;
     bool ChooseFont(TFont& font) override;
+    QString PrinterSetup(const QString& printerName) override;
 
     QStringList errors() const; // texts of the error boxes shown
     QStringList confirms() const; // texts of the questions asked

@@ -1,0 +1,103 @@
+#include "support_PrintDialogFixtures.h"
+
+#include "TfLabelPrintDialog.h"
+#include "widgets/TsiLangLinked.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace PrintDialogFixtures
+{
+void OffsetsStore::LoadPrinterOffsets(const QString& PrinterName, TPrinterOffsets& Offsets)
+{
+    loads << PrinterName;
+    Offsets = saved.value(PrinterName);
+}
+
+void OffsetsStore::SavePrinterOffsets(const QString& PrinterName, const TPrinterOffsets& Offsets)
+{
+    saves.append({ PrinterName, { Offsets.OffsetX, Offsets.OffsetY } });
+}
+
+void Language::LoadLanguageFile(TsiLangLinked* Container)
+{
+    ++loads;
+    Container->SetTexts(texts);
+}
+
+ScopedServices::ScopedServices()
+{
+    language.texts.insert(QStringLiteral("str_PdfFile"), QStringLiteral("PDF-Datei"));
+    language.texts.insert(QStringLiteral("str_overwrite_file"), QStringLiteral("Die Datei %s ist bereits vorhanden."));
+    PrintDialogServices::Install(&offsets, &language);
+}
+
+ScopedServices::~ScopedServices()
+{
+    PrintDialogServices::Install(nullptr, nullptr);
+}
+
+void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
+            if (dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                QPointer<TfLabelPrintDialog> guard(dialog);
+                script(*dialog);
+                // A script that stopped at a failed check leaves the dialog open: close it.
+                if (guard && guard->isVisible())
+                    guard->reject();
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+namespace
+{
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+QString pdfInfo(const QString& file, const QString& key)
+{
+    const QStringList lines = run(QStringLiteral("pdfinfo"), { file }).split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return QString();
+}
+
+QString pdfText(const QString& file)
+{
+    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
+}
+
+QSizeF pdfPageSize(const QString& file)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = re.match(pdfInfo(file, QStringLiteral("Page size")));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+} // namespace PrintDialogFixtures
