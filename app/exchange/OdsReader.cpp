@@ -11,6 +11,9 @@
 namespace
 {
 constexpr int kMaxColumns = 16384;
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 constexpr int kMaxRows = 1048576;
 
 QTime timeOfDuration(const QString& s)
@@ -59,7 +62,7 @@ QString OdsReader::readParagraphs()
                 if (paragraphs++ > 0)
                     text += u'\n';
             } else if (name == QLatin1String("s")) {
-                const int n = m_xml.attributes().value(QStringLiteral("c")).toInt();
+                const int n = m_xml.attributes().value(kText, QStringLiteral("c")).toInt();
                 text += QString(std::clamp(n, 1, 1000), u' ');
             } else if (name == QLatin1String("tab")) {
                 text += u'\t';
@@ -81,17 +84,17 @@ QString OdsReader::readParagraphs()
 QVariant OdsReader::readCell()
 {
     const QXmlStreamAttributes a = m_xml.attributes();
-    const QString type = a.value(QStringLiteral("value-type")).toString();
+    const QString type = a.value(kOffice, QStringLiteral("value-type")).toString();
     const QString text = readParagraphs();
     if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
         bool ok = false;
-        const double v = QLocale::c().toDouble(a.value(QStringLiteral("value")).toString().trimmed(), &ok);
+        const double v = QLocale::c().toDouble(a.value(kOffice, QStringLiteral("value")).toString().trimmed(), &ok);
         if (!ok)
             damaged(QStringLiteral("row %1 holds a number that is none").arg(m_row));
         return v;
     }
     if (type == QLatin1String("date")) {
-        const QString v = a.value(QStringLiteral("date-value")).toString().trimmed();
+        const QString v = a.value(kOffice, QStringLiteral("date-value")).toString().trimmed();
         if (!v.contains(u'T')) {
             const QDate d = QDate::fromString(v, Qt::ISODate);
             if (d.isValid())
@@ -104,13 +107,13 @@ QVariant OdsReader::readCell()
         return text;
     }
     if (type == QLatin1String("time")) {
-        const QTime t = timeOfDuration(a.value(QStringLiteral("time-value")).toString());
+        const QTime t = timeOfDuration(a.value(kOffice, QStringLiteral("time-value")).toString());
         return t.isValid() ? QVariant(t) : QVariant(text);
     }
     if (type == QLatin1String("boolean"))
-        return a.value(QStringLiteral("boolean-value")).trimmed() == QLatin1String("true");
-    if (a.hasAttribute(QStringLiteral("string-value")))
-        return a.value(QStringLiteral("string-value")).toString();
+        return a.value(kOffice, QStringLiteral("boolean-value")).trimmed() == QLatin1String("true");
+    if (a.hasAttribute(kOffice, QStringLiteral("string-value")))
+        return a.value(kOffice, QStringLiteral("string-value")).toString();
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
@@ -138,13 +141,14 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
         ++m_depth;
         const QStringView name = m_xml.name();
         if (m_tableDepth < 0) {
-            if (name == QLatin1String("table") && m_xml.namespaceUri().contains(QLatin1String("table")))
+            if (name == QLatin1String("table") && m_xml.namespaceUri() == kTable)
                 m_tableDepth = m_depth;
             continue;
         }
         if (name != QLatin1String("table-row"))
             continue;
-        const int repeated = std::max(1, m_xml.attributes().value(QStringLiteral("number-rows-repeated")).toInt());
+        const int repeated
+            = std::max(1, m_xml.attributes().value(kTable, QStringLiteral("number-rows-repeated")).toInt());
         int column = 0;
         while (!m_xml.atEnd()) {
             const auto t = m_xml.readNext();
@@ -157,7 +161,8 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
                 m_xml.skipCurrentElement();
                 continue;
             }
-            const int times = std::max(1, m_xml.attributes().value(QStringLiteral("number-columns-repeated")).toInt());
+            const int times
+                = std::max(1, m_xml.attributes().value(kTable, QStringLiteral("number-columns-repeated")).toInt());
             const QVariant v = readCell();
             if (!v.isNull()) {
                 if (qint64(column) + times > kMaxColumns)
