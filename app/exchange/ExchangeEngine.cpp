@@ -2,12 +2,16 @@
 
 #include "data/TdxMemData.h"
 #include "exchange/DataRules.h"
+#include "exchange/HtmlTableWriter.h"
 #include "exchange/OdsReader.h"
 #include "exchange/OdsWriter.h"
+#include "exchange/PdfTableWriter.h"
 #include "exchange/TextTableReader.h"
 #include "exchange/TextTableWriter.h"
+#include "exchange/XlsReader.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
+#include "exchange/XmlTable.h"
 #include "widgets/UiService.h"
 
 #include <QClipboard>
@@ -92,6 +96,10 @@ std::unique_ptr<TableReader> OpenReader(const Options& o)
         return std::make_unique<XlsxReader>(o.fileName);
     case Format::Ods:
         return std::make_unique<OdsReader>(o.fileName);
+    case Format::Xls:
+        return std::make_unique<XlsReader>(o.fileName);
+    case Format::Xml:
+        return std::make_unique<XmlTableReader>(o.fileName);
     default:
         break;
     }
@@ -109,6 +117,12 @@ std::unique_ptr<TableWriter> MakeWriter(const Options& o)
         return std::make_unique<XlsxWriter>(o.fileName);
     case Format::Ods:
         return std::make_unique<OdsWriter>(o.fileName);
+    case Format::Xml:
+        return std::make_unique<XmlTableWriter>(o.fileName);
+    case Format::Html:
+        return std::make_unique<HtmlTableWriter>(o.fileName);
+    case Format::Pdf:
+        return std::make_unique<PdfTableWriter>(o.fileName);
     default:
         break;
     }

@@ -25,3 +25,10 @@ QByteArray readFile(const QString& path);
 // The Debian python3 with openpyxl and odf (not a user's own interpreter).
 QString python();
 } // namespace ExchangeFixtures
+
+namespace ExchangeFixtures
+{
+// A legacy Excel workbook (BIFF8 in a compound file) of one sheet; a cell is a number when
+// it is a double, else its text.
+QByteArray makeXls(const QList<QList<QVariant>>& rows);
+} // namespace ExchangeFixtures
