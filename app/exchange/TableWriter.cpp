@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 TempTarget::TempTarget(const QString& target)
     : m_target(target)
@@ -33,6 +34,16 @@ TempTarget::~TempTarget()
 
 void TempTarget::Commit()
 {
+    // The temporary file is private to its owner; the new file gets what a new file gets, or
+    // what the file it replaces had.
+    struct stat st;
+    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0) {
+        ::chmod(QFile::encodeName(m_temp).constData(), st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(QFile::encodeName(m_temp).constData(), 0666 & ~mask);
+    }
     if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
         throw EFileError(
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_target), qt_error_string(errno)));

@@ -93,6 +93,14 @@ private Q_SLOTS:
         const QString dir = TestSupport::tempDir();
         writeFile(dir + QStringLiteral("/good"), good);
         writeFile(dir + QStringLiteral("/bad"), bad);
+        // TAVINDOR_WRITE_FUZZ_SEEDS=<corpus folder> keeps the fixtures as seeds of the fuzz targets.
+        if (qEnvironmentVariableIsSet("TAVINDOR_WRITE_FUZZ_SEEDS")) {
+            const QString seeds = qEnvironmentVariable("TAVINDOR_WRITE_FUZZ_SEEDS") + u'/'
+                + (Format(format) == Format::Xml ? QStringLiteral("XmlImport") : QStringLiteral("XlsImport"));
+            QDir().mkpath(seeds);
+            writeFile(seeds + QStringLiteral("/fixture"), good);
+            writeFile(seeds + QStringLiteral("/bad-row"), bad);
+        }
         auto data = makeRecords();
         const Exchange::Statistics stats
             = Exchange::Import(*data, options(Format(format), dir + QStringLiteral("/good"), true));

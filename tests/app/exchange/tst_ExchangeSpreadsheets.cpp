@@ -161,6 +161,12 @@ private Q_SLOTS:
         const QString file = dir + u'/' + name;
         runPython(script, file);
         QVERIFY(QFileInfo(file).isFile());
+        if (qEnvironmentVariableIsSet("TAVINDOR_WRITE_FUZZ_SEEDS")) {
+            const QString seeds = qEnvironmentVariable("TAVINDOR_WRITE_FUZZ_SEEDS") + u'/'
+                + (Format(format) == Format::Xlsx ? QStringLiteral("XlsxImport") : QStringLiteral("OdsImport"));
+            QDir().mkpath(seeds);
+            QFile::copy(file, seeds + QStringLiteral("/fixture"));
+        }
         auto data = makeRecords();
         const Exchange::Statistics stats = Exchange::Import(*data, options(Format(format), file, true));
         QCOMPARE(rows(*data), kFixtureRows);
@@ -201,6 +207,12 @@ private Q_SLOTS:
         auto source = makeRecords();
         addSampleRecords(*source);
         Exchange::Export(*source, options(Format(format), file, header));
+        if (qEnvironmentVariableIsSet("TAVINDOR_WRITE_FUZZ_SEEDS")) {
+            const QString seeds = qEnvironmentVariable("TAVINDOR_WRITE_FUZZ_SEEDS") + u'/'
+                + (Format(format) == Format::Xlsx ? QStringLiteral("XlsxImport") : QStringLiteral("OdsImport"));
+            QDir().mkpath(seeds);
+            QFile::copy(file, seeds + (header ? QStringLiteral("/ours-header") : QStringLiteral("/ours")));
+        }
         auto target = makeRecords();
         Exchange::Import(*target, options(Format(format), file, header));
         QCOMPARE(rows(*target), rows(*source));
