@@ -144,11 +144,11 @@ QDateTime toDateTime(const QVariant& cell, bool dateOnly)
 {
     switch (cell.typeId()) {
     case QMetaType::QDate:
-        return QDateTime(cell.toDate(), QTime(0, 0));
+        return QDateTime(cell.toDate(), QTime(0, 0), Qt::UTC);
     case QMetaType::QDateTime:
         return cell.toDateTime();
     case QMetaType::QTime:
-        return QDateTime(kSerialDay0, cell.toTime());
+        return QDateTime(kSerialDay0, cell.toTime(), Qt::UTC);
     case QMetaType::Double:
         return DataRules::DateTimeOfSerial(cell.toDouble());
     default:
@@ -160,11 +160,11 @@ QDateTime toDateTime(const QVariant& cell, bool dateOnly)
     if (!d.isValid())
         return QDateTime();
     if (blank < 0)
-        return QDateTime(d, QTime(0, 0));
+        return QDateTime(d, QTime(0, 0), Qt::UTC);
     if (dateOnly)
         return QDateTime();
     const QTime t = parseTime(s.mid(blank + 1).trimmed());
-    return t.isValid() ? QDateTime(d, t) : QDateTime();
+    return t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
 }
 
 bool parseBool(const QString& s, bool* value)
@@ -232,7 +232,7 @@ QDateTime DateTimeOfSerial(double serial)
         rest += qint64(kMsPerDay);
         --day;
     }
-    return QDateTime(kSerialDay0.addDays(day), QTime::fromMSecsSinceStartOfDay(int(rest)));
+    return QDateTime(kSerialDay0.addDays(day), QTime::fromMSecsSinceStartOfDay(int(rest)), Qt::UTC);
 }
 
 double SerialOfDateTime(const QDateTime& dt)

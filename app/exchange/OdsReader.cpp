@@ -39,7 +39,9 @@ OdsReader::OdsReader(const QString& fileName)
 {
     ZipArchive zip(fileName, QStringLiteral("OpenDocument spreadsheet"));
     m_content = zip.Read(QStringLiteral("content.xml"));
-    m_xml.addData(m_content);
+    m_buffer.setBuffer(&m_content);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_xml.setDevice(&m_buffer);
 }
 
 void OdsReader::damaged(const QString& what) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "exchange/TableReader.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QXmlStreamReader>
 
@@ -13,7 +14,7 @@ public:
     // Reads content.xml now; throws EFileError naming the file.
     explicit OdsReader(const QString& fileName);
     bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override { return m_xml.characterOffset(); }
+    qint64 Position() const override { return m_buffer.pos(); }
     qint64 Size() const override { return m_content.size(); }
 
 private:
@@ -23,6 +24,7 @@ private:
 
     QString m_source;
     QByteArray m_content;
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
     int m_tableDepth = -1; // depth of the first table's element while inside it
     int m_depth = 0;

@@ -102,7 +102,11 @@ XlsxReader::XlsxReader(const QString& fileName)
     if (zip.Contains(QStringLiteral("xl/styles.xml")))
         readStyles(zip.Read(QStringLiteral("xl/styles.xml")));
     m_sheet = zip.Read(sheet);
-    m_xml.addData(m_sheet);
+    // Through a device the reader takes the text in small pieces, which is much faster than
+    // handing it all at once.
+    m_buffer.setBuffer(&m_sheet);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_xml.setDevice(&m_buffer);
 }
 
 XlsxReader::~XlsxReader() = default;

@@ -1,6 +1,7 @@
 #pragma once
 #include "exchange/TableReader.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -17,7 +18,7 @@ public:
     explicit XlsxReader(const QString& fileName);
     ~XlsxReader() override;
     bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override { return m_xml.characterOffset(); }
+    qint64 Position() const override { return m_buffer.pos(); }
     qint64 Size() const override { return m_sheet.size(); }
 
 private:
@@ -32,6 +33,7 @@ private:
     QStringList m_shared;
     QVector<DateKind> m_styleKind; // per cell format index
     QByteArray m_sheet;
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
     bool m_inData = false;
 };

@@ -153,7 +153,7 @@ void XlsxWriter::WriteRow(const QVector<QVariant>& values)
             break;
         case ftDate:
             error = api().worksheet_write_number(
-                m_sheet, row, col, DataRules::SerialOfDateTime(QDateTime(v.toDate(), QTime(0, 0))), m_date);
+                m_sheet, row, col, double(QDate(1899, 12, 30).daysTo(v.toDate())), m_date);
             break;
         case ftTime:
             error = api().worksheet_write_number(

@@ -32,14 +32,18 @@ XmlTableReader::XmlTableReader(const QString& fileName)
     if (QFileInfo(fileName).isDir() || !f.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file %1: %2").arg(m_source, f.errorString()));
     m_bytes = f.readAll();
-    m_xml.addData(m_bytes);
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_xml.setDevice(&m_buffer);
 }
 
 XmlTableReader::XmlTableReader(const QByteArray& bytes, const QString& source)
     : m_source(source)
     , m_bytes(bytes)
 {
-    m_xml.addData(m_bytes);
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_xml.setDevice(&m_buffer);
 }
 
 int XmlTableReader::column(const QString& name)

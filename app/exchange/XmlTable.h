@@ -2,6 +2,7 @@
 #include "exchange/TableReader.h"
 #include "exchange/TableWriter.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -18,13 +19,14 @@ public:
     XmlTableReader(const QByteArray& bytes, const QString& source);
     bool ReadRow(QVector<QVariant>& cells) override;
     bool NamedColumns() const override { return true; }
-    qint64 Position() const override { return m_xml.characterOffset(); }
+    qint64 Position() const override { return m_buffer.pos(); }
     qint64 Size() const override { return m_bytes.size(); }
 
 private:
     int column(const QString& name);
     QString m_source;
     QByteArray m_bytes;
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
 };
 
