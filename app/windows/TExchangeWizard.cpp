@@ -99,6 +99,7 @@ void TExchangeWizard::translate()
     m_pages.options->setTitle(Text(QStringLiteral("str_page_options")));
     m_pages.options->setSubTitle(Text(QStringLiteral("str_page_options_hint")));
     m_pages.run->setTitle(Text(import ? QStringLiteral("str_page_run_import") : QStringLiteral("str_page_run_export")));
+    m_pages.run->setSubTitle(Text(QStringLiteral("str_page_run_hint")));
     setButtonText(QWizard::BackButton, Text(QStringLiteral("str_btn_back")));
     setButtonText(QWizard::NextButton, Text(QStringLiteral("str_btn_next")));
     setButtonText(
