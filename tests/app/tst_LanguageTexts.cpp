@@ -330,7 +330,7 @@ private Q_SLOTS:
             en.sort();
             QCOMPARE(en, de);
         }
-        QCOMPARE(containers, 6);
+        QCOMPARE(containers, 9);
     }
 };
 

@@ -1,0 +1,191 @@
+#include "Tdm_import.h"
+
+#include "Tdm.h"
+#include "Tdm_language.h"
+#include "Tdm_templates.h"
+#include "base/Exceptions.h"
+#include "base/IniFile.h"
+#include "data/TdxMemData.h"
+#include "exchange/ExchangeEngine.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
+#include "widgets/TsiLangLinked.h"
+#include "widgets/UiService.h"
+#include "windows/TExchangeWizard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace
+{
+const QString kAutoLoad = QStringLiteral("AUTOLOAD");
+
+QString fill(QString text, const QStringList& args)
+{
+    for (const QString& a : args) {
+        const qsizetype s = text.indexOf(QLatin1String("%s")), d = text.indexOf(QLatin1String("%d"));
+        const qsizetype at = s < 0 ? d : d < 0 ? s : std::min(s, d);
+        if (at < 0)
+            break;
+        text.replace(at, 2, a);
+    }
+    return text;
+}
+
+void showSelfClosing(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tavindor Nelvo"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    QTimer::singleShot(5000, box, &QWidget::close);
+    box->show();
+}
+} // namespace
+
+std::function<int()> Tdm_import::CurrentTemplateId;
+std::function<void(const QString&)> Tdm_import::ClosingMessage = showSelfClosing;
+
+Tdm_import::Tdm_import(TComponent* owner)
+    : TComponent(owner)
+{
+    SetName(QStringLiteral("dm_import"));
+    m_siLangLink = new TsiLangLinked(this);
+    m_siLangLink->setObjectName(QStringLiteral("siLangLink"));
+    if (dm_language())
+        dm_language()->LoadLanguageFile(m_siLangLink);
+}
+
+Tdm_import::~Tdm_import() = default;
+
+QString Tdm_import::Text(const QString& key) const
+{
+    const QString t = m_siLangLink->Text(key);
+    if (!t.isEmpty())
+        return t;
+    return dm() ? dm()->GetLangText(key) : key;
+}
+
+bool Tdm_import::ConfirmOverwrite(const QString& fileName) const
+{
+    return Ui().Confirm(fill(Text(QStringLiteral("str_overwrite_file")), { QDir::toNativeSeparators(fileName) }));
+}
+
+QString Tdm_import::StatisticsText(Exchange::Direction direction, const Exchange::Statistics& s) const
+{
+    if (direction == Exchange::Direction::Import)
+        return fill(Text(QStringLiteral("str_import_done")),
+            { QString::number(s.records), QString::number(s.rowsRead), QString::number(s.emptyRowsSkipped),
+                QString::number(s.columns), QString::number(s.msecs) });
+    return fill(Text(QStringLiteral("str_export_done")),
+        { QString::number(s.records), QString::number(s.columns), QString::number(s.msecs) });
+}
+
+int Tdm_import::currentTemplateId() const
+{
+    if (CurrentTemplateId)
+        return CurrentTemplateId();
+    // The current template is the one record of the template module's idxMap.
+    Tdm_templates* templates = dm_templates();
+    TdxMemData* map = templates ? templates->idxMap() : nullptr;
+    if (map && map->Active() && !map->IsEmpty() && !map->FieldIsNull(Tdm_templates::idxLayout)) {
+        bool ok = false;
+        const int id = map->FieldValue(Tdm_templates::idxLayout).toInt(&ok);
+        if (ok)
+            return id;
+    }
+    return -1;
+}
+
+void Tdm_import::Import2WizardAfterSaveSpecification(QObject*, const QString& FileName)
+{
+    if (!QFileInfo(FileName).isFile())
+        return;
+    IniFile ini(FileName);
+    ini.writeString(kAutoLoad, QStringLiteral("Templatefile"), dm() ? dm()->db()->Location() : QString());
+    ini.writeInteger(kAutoLoad, QStringLiteral("TemplateID"), currentTemplateId());
+    ini.save();
+}
+
+Tdm_import::AutoLoad Tdm_import::ReadAutoLoad(const QString& specificationFile)
+{
+    const QString where = QDir::toNativeSeparators(specificationFile);
+    if (!QFileInfo(specificationFile).isFile())
+        throw EFileError(QStringLiteral("The specification %1 does not exist").arg(where));
+    IniFile ini(specificationFile);
+    if (!ini.sectionExists(kAutoLoad))
+        throw Exception(
+            QStringLiteral("The specification %1 has no section [AUTOLOAD]: it names no template database").arg(where));
+    AutoLoad a;
+    const QString file = ini.readString(kAutoLoad, QStringLiteral("TEMPLATEFILE"));
+    if (file.trimmed().isEmpty())
+        throw Exception(QStringLiteral("The specification %1 names no template database (TEMPLATEFILE)").arg(where));
+    a.TemplateFile = Exchange::ResolveSpecificationPath(specificationFile, file);
+    if (!ini.valueExists(kAutoLoad, QStringLiteral("TemplateID")))
+        throw Exception(QStringLiteral("The specification %1 names no template (TemplateID)").arg(where));
+    bool ok = false;
+    a.TemplateID = ini.readString(kAutoLoad, QStringLiteral("TemplateID")).toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("The specification %1: TemplateID '%2' is no number")
+                            .arg(where, ini.readString(kAutoLoad, QStringLiteral("TemplateID"))));
+    return a;
+}
+
+void Tdm_import::RunImportWizard()
+{
+    TExchangeWizard wizard(Exchange::Direction::Import, dm()->MemData(), QApplication::activeWindow());
+    wizard.AfterSaveSpecification = [this](const QString& file) { Import2WizardAfterSaveSpecification(this, file); };
+    if (wizard.exec() == QDialog::Accepted && wizard.Finished()) {
+        dm()->SetDataModified(true);
+        ClosingMessage(StatisticsText(Exchange::Direction::Import, wizard.Statistics()));
+    }
+}
+
+void Tdm_import::RunExportWizard()
+{
+    TExchangeWizard wizard(Exchange::Direction::Export, dm()->MemData(), QApplication::activeWindow());
+    wizard.ConfirmOverwrite = [this](const QString& file) { return ConfirmOverwrite(file); };
+    if (wizard.exec() == QDialog::Accepted && wizard.Finished())
+        ClosingMessage(StatisticsText(Exchange::Direction::Export, wizard.Statistics()));
+}
+
+Exchange::Statistics Tdm_import::RunImportSpecification(const QString& fileName)
+{
+    const Exchange::Options o = Exchange::LoadSpecification(fileName, Exchange::Direction::Import);
+    const Exchange::Statistics s = Exchange::Import(*dm()->MemData(), o);
+    if (s.records > 0)
+        dm()->SetDataModified(true);
+    ClosingMessage(StatisticsText(Exchange::Direction::Import, s));
+    return s;
+}
+
+Exchange::Statistics Tdm_import::RunExportSpecification(const QString& fileName)
+{
+    const Exchange::Options o = Exchange::LoadSpecification(fileName, Exchange::Direction::Export);
+    const Exchange::Statistics s
+        = Exchange::Export(*dm()->MemData(), o, {}, [this](const QString& file) { return ConfirmOverwrite(file); });
+    ClosingMessage(StatisticsText(Exchange::Direction::Export, s));
+    return s;
+}
+
+void Tdm_import::ExecuteImport(const QString& specification)
+{
+    Tdm_import module(dm());
+    if (specification.isEmpty())
+        module.RunImportWizard();
+    else
+        module.RunImportSpecification(specification);
+}
+
+void Tdm_import::ExecuteExport(const QString& specification)
+{
+    Tdm_import module(dm());
+    if (specification.isEmpty())
+        module.RunExportWizard();
+    else
+        module.RunExportSpecification(specification);
+}

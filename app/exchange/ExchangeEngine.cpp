@@ -1,0 +1,333 @@
+#include "exchange/ExchangeEngine.h"
+
+#include "data/TdxMemData.h"
+#include "exchange/DataRules.h"
+#include "exchange/HtmlTableWriter.h"
+#include "exchange/OdsReader.h"
+#include "exchange/OdsWriter.h"
+#include "exchange/PdfTableWriter.h"
+#include "exchange/TextTableReader.h"
+#include "exchange/TextTableWriter.h"
+#include "exchange/XlsReader.h"
+#include "exchange/XlsxReader.h"
+#include "exchange/XlsxWriter.h"
+#include "exchange/XmlTable.h"
+#include "widgets/UiService.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace Exchange
+{
+
+namespace
+{
+constexpr int kProgressEvery = 512;
+
+// The fields a column without a name goes to, in order: the data fields but RecId.
+QVector<int> dataFields(const TdxMemData& data)
+{
+    QVector<int> out;
+    for (int i = 1; i < data.FieldCount(); ++i)
+        if (data.FieldKind(i) == fkData)
+            out << i;
+    return out;
+}
+
+QString cellName(const QVariant& cell)
+{
+    return cell.toString().trimmed();
+}
+
+class ClipboardWriter : public TextTableWriter
+{
+public:
+    ClipboardWriter()
+        : TextTableWriter(QString(), QLatin1Char('\t'), QLatin1Char('"'), TextEncoding::Utf8)
+    {
+    }
+    void Finish() override
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard)
+            throw Exception(QStringLiteral("The clipboard is not available"));
+        clipboard->setText(Text());
+    }
+};
+
+QString clipboardText()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        throw Exception(QStringLiteral("The clipboard is not available"));
+    return clipboard->text();
+}
+
+void checkProgress(const ProgressFn& progress, qint64 done, qint64 total)
+{
+    if (progress && !progress(done, total))
+        Abort();
+}
+
+} // namespace
+
+EImportError::EImportError(int row, int column, const QString& field, const QString& reason)
+    : EConvertError(column > 0
+            ? QStringLiteral("Import stopped at row %1, column %2 (%3): %4").arg(row).arg(column).arg(field, reason)
+            : QStringLiteral("Import stopped at row %1: %2").arg(row).arg(reason))
+    , m_row(row)
+    , m_column(column)
+    , m_field(field)
+    , m_reason(reason)
+{
+}
+
+std::unique_ptr<TableReader> OpenReader(const Options& o)
+{
+    switch (o.format) {
+    case Format::Text:
+        return std::make_unique<TextTableReader>(o.fileName, o.delimiter, o.quote, o.encoding);
+    case Format::Clipboard:
+        return std::make_unique<TextTableReader>(clipboardText(), QLatin1Char('\t'), QLatin1Char('"'));
+    case Format::Xlsx:
+        return std::make_unique<XlsxReader>(o.fileName);
+    case Format::Ods:
+        return std::make_unique<OdsReader>(o.fileName);
+    case Format::Xls:
+        return std::make_unique<XlsReader>(o.fileName);
+    case Format::Xml:
+        return std::make_unique<XmlTableReader>(o.fileName);
+    default:
+        break;
+    }
+    throw Exception(QStringLiteral("The format %1 cannot be imported").arg(FormatKey(o.format)));
+}
+
+std::unique_ptr<TableWriter> MakeWriter(const Options& o)
+{
+    switch (o.format) {
+    case Format::Text:
+        return std::make_unique<TextTableWriter>(o.fileName, o.delimiter, o.quote, o.encoding);
+    case Format::Clipboard:
+        return std::make_unique<ClipboardWriter>();
+    case Format::Xlsx:
+        return std::make_unique<XlsxWriter>(o.fileName);
+    case Format::Ods:
+        return std::make_unique<OdsWriter>(o.fileName);
+    case Format::Xml:
+        return std::make_unique<XmlTableWriter>(o.fileName);
+    case Format::Html:
+        return std::make_unique<HtmlTableWriter>(o.fileName);
+    case Format::Pdf:
+        return std::make_unique<PdfTableWriter>(o.fileName);
+    default:
+        break;
+    }
+    throw Exception(QStringLiteral("The format %1 cannot be exported").arg(FormatKey(o.format)));
+}
+
+Statistics Import(TdxMemData& target, const Options& options, const ProgressFn& progress)
+{
+    if (!target.Active())
+        throw Exception(QStringLiteral("The records to import into are not open"));
+    if (UsesFile(options.format)) {
+        const QFileInfo info(options.fileName);
+        if (options.fileName.isEmpty() || !info.isFile())
+            throw EFileError(QStringLiteral("The file %1 does not exist or is no regular file")
+                                 .arg(QDir::toNativeSeparators(options.fileName)));
+    }
+    std::unique_ptr<TableReader> reader = OpenReader(options);
+    return ImportFrom(target, *reader, options.headerLine, progress);
+}
+
+Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, const ProgressFn& progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Statistics stats;
+    if (!target.Active())
+        throw Exception(QStringLiteral("The records to import into are not open"));
+
+    // The copy the rows go into first: the same fields at the same indexes.
+    TdxMemData staging;
+    for (int i = 1; i < target.FieldCount(); ++i) {
+        TFieldDef def = target.FieldDef(i);
+        staging.AddField(def);
+    }
+    staging.Open();
+    staging.DisableControls();
+
+    const QVector<int> ordered = dataFields(target);
+    QVector<int> fieldOf; // field index per column, -1: left out
+    bool mapped = false;
+    auto mapByNames = [&](const QStringList& names) {
+        fieldOf.resize(names.size());
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const int f = target.FindField(names.at(c).trimmed());
+            fieldOf[c] = f > 0 && target.FieldKind(f) == fkData ? f : -1;
+        }
+    };
+
+    QVector<QVariant> cells;
+    while (reader.ReadRow(cells)) {
+        ++stats.rowsRead;
+        if (stats.rowsRead % kProgressEvery == 0)
+            checkProgress(progress, reader.Position(), reader.Size());
+        bool empty = true;
+        for (const QVariant& c : cells)
+            if (!DataRules::IsEmptyCell(c)) {
+                empty = false;
+                break;
+            }
+        if (empty) {
+            ++stats.emptyRowsSkipped;
+            continue;
+        }
+        if (reader.NamedColumns()) {
+            if (fieldOf.size() != reader.Names().size())
+                mapByNames(reader.Names());
+        } else if (!mapped) {
+            mapped = true;
+            if (headerLine) {
+                QStringList names;
+                for (const QVariant& c : cells)
+                    names << cellName(c);
+                mapByNames(names);
+                if (std::all_of(fieldOf.begin(), fieldOf.end(), [](int f) { return f < 0; }))
+                    throw EImportError(reader.RowNumber(), 0, QString(),
+                        QStringLiteral("the header line names none of the fields (%1)")
+                            .arg(QStringList([&] {
+                                QStringList n;
+                                for (int f : ordered)
+                                    n << target.FieldName(f);
+                                return n;
+                            }())
+                                     .join(QStringLiteral(", "))));
+                continue;
+            }
+            fieldOf.resize(ordered.size());
+            for (qsizetype c = 0; c < ordered.size(); ++c)
+                fieldOf[c] = ordered.at(c);
+        }
+        staging.Append();
+        const qsizetype n = std::min<qsizetype>(cells.size(), fieldOf.size());
+        for (qsizetype c = 0; c < n; ++c) {
+            const int f = fieldOf.at(c);
+            if (f < 0)
+                continue;
+            try {
+                const QVariant v = DataRules::ImportValue(cells.at(c), target.FieldDef(f));
+                if (!v.isNull())
+                    staging.SetFieldValue(f, v);
+            } catch (const Exception& e) {
+                staging.Cancel();
+                throw EImportError(reader.RowNumber(), int(c) + 1, target.FieldName(f), e.Message());
+            }
+        }
+        try {
+            staging.Post();
+        } catch (const Exception& e) {
+            staging.Cancel();
+            throw EImportError(reader.RowNumber(), 0, QString(), e.Message());
+        }
+        ++stats.records;
+    }
+    checkProgress(progress, reader.Position(), reader.Size());
+    for (int f : fieldOf)
+        if (f >= 0)
+            ++stats.columns;
+
+    // Every row was taken: now the records get them.
+    if (target.State() == TDataSetState::dsEdit || target.State() == TDataSetState::dsInsert)
+        target.Post();
+    QVector<int> used;
+    for (int f : fieldOf)
+        if (f >= 0 && !used.contains(f))
+            used << f;
+    const int before = target.StoredRecordCount();
+    target.DisableControls();
+    try {
+        for (int s = 0; s < staging.StoredRecordCount(); ++s) {
+            target.Append();
+            for (int f : used)
+                if (!staging.StoredIsNull(s, f))
+                    target.SetFieldValue(f, staging.StoredValue(s, f));
+            target.Post();
+        }
+    } catch (...) {
+        target.Cancel();
+        if (!target.Filtered())
+            while (target.StoredRecordCount() > before) {
+                target.Last();
+                target.Delete();
+            }
+        target.EnableControls();
+        throw;
+    }
+    target.EnableControls();
+    stats.msecs = clock.elapsed();
+    return stats;
+}
+
+Statistics Export(
+    TdxMemData& source, const Options& options, const ProgressFn& progress, const ConfirmOverwriteFn& confirm)
+{
+    if (!source.Active())
+        throw Exception(QStringLiteral("The records to export are not open"));
+    if (UsesFile(options.format)) {
+        if (options.fileName.isEmpty())
+            throw EFileError(QStringLiteral("No file to export to was given"));
+        const QFileInfo info(options.fileName);
+        if (info.isDir())
+            throw EFileError(
+                QStringLiteral("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(options.fileName)));
+        if (info.exists()) {
+            const bool yes = confirm
+                ? confirm(options.fileName)
+                : Ui().Confirm(QStringLiteral("The file %1 already exists.\nDo you want to replace it?")
+                                   .arg(QDir::toNativeSeparators(options.fileName)));
+            if (!yes)
+                Abort();
+        }
+    }
+    std::unique_ptr<TableWriter> writer = MakeWriter(options);
+    return ExportTo(source, *writer, options.headerLine, progress);
+}
+
+Statistics ExportTo(TdxMemData& source, TableWriter& writer, bool headerLine, const ProgressFn& progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Statistics stats;
+    if (source.State() == TDataSetState::dsEdit || source.State() == TDataSetState::dsInsert)
+        source.Post();
+    const QVector<int> fields = dataFields(source);
+    QVector<TableWriter::Column> columns;
+    for (int f : fields)
+        columns.append({ source.FieldName(f), source.FieldDef(f) });
+    stats.columns = int(columns.size());
+    writer.Begin(columns, headerLine);
+    if (headerLine)
+        ++stats.rowsRead;
+    const int rows = source.RecordCount();
+    QVector<QVariant> values(fields.size());
+    for (int r = 0; r < rows; ++r) {
+        if (r % kProgressEvery == 0)
+            checkProgress(progress, r, rows);
+        const int stored = source.StoredIndex(r);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            values[i] = source.StoredValue(stored, fields.at(i));
+        writer.WriteRow(values);
+        ++stats.records;
+        ++stats.rowsRead;
+    }
+    checkProgress(progress, rows, rows);
+    writer.Finish();
+    stats.msecs = clock.elapsed();
+    return stats;
+}
+
+} // namespace Exchange

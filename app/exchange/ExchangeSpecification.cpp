@@ -1,0 +1,100 @@
+#include "exchange/ExchangeSpecification.h"
+
+#include "base/Exceptions.h"
+#include "base/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Exchange
+{
+
+QString SectionName(Direction direction)
+{
+    return direction == Direction::Import ? QStringLiteral("Import") : QStringLiteral("Export");
+}
+
+void SaveSpecification(const QString& fileName, Direction direction, const Options& o)
+{
+    if (QFileInfo(fileName).isDir())
+        throw EFileError(QStringLiteral("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(fileName)));
+    IniFile ini(fileName);
+    const QString s = SectionName(direction);
+    ini.writeString(s, QStringLiteral("Format"), FormatKey(o.format));
+    ini.writeString(s, QStringLiteral("FileName"), o.fileName);
+    const QString delimiter = o.delimiter == u'\t' ? QStringLiteral("TAB")
+        : o.delimiter == u' '                      ? QStringLiteral("SPACE")
+                                                   : QString(o.delimiter);
+    ini.writeString(s, QStringLiteral("Delimiter"), delimiter);
+    ini.writeString(s, QStringLiteral("Quote"),
+        o.quote.isNull()       ? QStringLiteral("NONE")
+            : o.quote == u'\'' ? QStringLiteral("SINGLE")
+                               : QStringLiteral("DOUBLE"));
+    ini.writeInteger(s, QStringLiteral("HeaderLine"), o.headerLine ? 1 : 0);
+    ini.writeString(s, QStringLiteral("Encoding"),
+        o.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"));
+    ini.save();
+}
+
+QString ResolveSpecificationPath(const QString& specificationFile, const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        throw EFileError(
+            QStringLiteral("The specification %1 names no file").arg(QDir::toNativeSeparators(specificationFile)));
+    const QFileInfo given(v);
+    const QString path = given.isAbsolute() ? v : QFileInfo(specificationFile).absoluteDir().filePath(v);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw EFileError(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(path)));
+    if (!info.isFile())
+        throw EFileError(QStringLiteral("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+Options LoadSpecification(const QString& fileName, Direction direction)
+{
+    const QString where = QDir::toNativeSeparators(fileName);
+    if (!QFileInfo(fileName).isFile())
+        throw EFileError(QStringLiteral("The specification %1 does not exist").arg(where));
+    IniFile ini(fileName);
+    const QString s = SectionName(direction);
+    if (!ini.sectionExists(s))
+        throw Exception(
+            QStringLiteral("%1 is no %2 specification: it has no section [%3]")
+                .arg(where, direction == Direction::Import ? QStringLiteral("import") : QStringLiteral("export"), s));
+    Options o;
+    const QString format = ini.readString(s, QStringLiteral("Format"), QStringLiteral("Text"));
+    if (!FormatFromKey(format, &o.format)
+        || !(direction == Direction::Import ? ImportFormats() : ExportFormats()).contains(o.format))
+        throw Exception(QStringLiteral("%1: the format '%2' cannot be used here").arg(where, format));
+    const QString file = ini.readString(s, QStringLiteral("FileName"));
+    if (UsesFile(o.format)) {
+        if (direction == Direction::Import)
+            o.fileName = ResolveSpecificationPath(fileName, file);
+        else if (!file.trimmed().isEmpty())
+            o.fileName = QFileInfo(file).isAbsolute() ? file : QFileInfo(fileName).absoluteDir().filePath(file);
+        else
+            throw Exception(QStringLiteral("The specification %1 names no file").arg(where));
+    }
+    const QString delimiter = ini.readString(s, QStringLiteral("Delimiter"), QStringLiteral(";"));
+    if (delimiter.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
+        o.delimiter = u'\t';
+    else if (delimiter.compare(QLatin1String("SPACE"), Qt::CaseInsensitive) == 0)
+        o.delimiter = u' ';
+    else if (delimiter.size() == 1 && delimiter != QLatin1String("\"") && delimiter != QLatin1String("'"))
+        o.delimiter = delimiter.at(0);
+    else
+        throw Exception(QStringLiteral("%1: '%2' cannot be a delimiter").arg(where, delimiter));
+    const QString quote = ini.readString(s, QStringLiteral("Quote"), QStringLiteral("DOUBLE"));
+    o.quote = quote.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 ? QChar()
+        : quote.compare(QLatin1String("SINGLE"), Qt::CaseInsensitive) == 0   ? QChar(u'\'')
+                                                                             : QChar(u'"');
+    o.headerLine = ini.readInteger(s, QStringLiteral("HeaderLine"), 0) != 0;
+    o.encoding = ini.readString(s, QStringLiteral("Encoding")).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+        ? TextEncoding::Utf8
+        : TextEncoding::Windows1252;
+    return o;
+}
+
+} // namespace Exchange

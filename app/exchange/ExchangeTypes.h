@@ -1,0 +1,59 @@
+#pragma once
+#include <QChar>
+#include <QString>
+#include <functional>
+
+// What the import and export engine reads and writes, and how.
+namespace Exchange
+{
+
+enum class Format {
+    Text, // delimited text
+    Xlsx,
+    Ods,
+    Xls, // legacy Excel workbook, read only
+    Xml,
+    Clipboard, // tab-separated rows, as spreadsheets copy them
+    Html, // written only
+    Pdf, // written only
+};
+
+enum class TextEncoding { Windows1252, Utf8 };
+
+// The formats each direction offers, in the order the wizard lists them.
+QList<Format> ImportFormats();
+QList<Format> ExportFormats();
+// The name a specification file stores ("Text", "XLSX" ...); compared without regard to case.
+QString FormatKey(Format format);
+bool FormatFromKey(const QString& key, Format* format);
+// Whether the format reads or writes a file (the clipboard does not).
+bool UsesFile(Format format);
+// The file dialog filter of a format, "Text files (*.csv *.txt)".
+QString FileFilter(Format format);
+
+struct Options {
+    Format format = Format::Text;
+    QString fileName;
+    QChar delimiter = QLatin1Char(';');
+    QChar quote = QLatin1Char('"'); // null: fields are not quoted
+    // Import: the first row names the fields its columns go to. Export: a first row with the
+    // field names is written (no title row unless asked).
+    bool headerLine = false;
+    TextEncoding encoding = TextEncoding::Windows1252;
+};
+
+struct Statistics {
+    int rowsRead = 0; // rows of the source, empty rows and the header line included
+    int records = 0; // records imported or exported
+    int emptyRowsSkipped = 0;
+    int columns = 0; // columns taken (import: matched to a field)
+    qint64 msecs = 0;
+};
+
+// Called now and then with the work done and the whole (both in the same unit, the whole may
+// be 0 when unknown); returning false cancels.
+using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
+// Asked before an existing file is replaced; false ends the export without a message.
+using ConfirmOverwriteFn = std::function<bool(const QString& fileName)>;
+
+} // namespace Exchange

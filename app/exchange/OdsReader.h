@@ -1,0 +1,34 @@
+#pragma once
+#include "exchange/TableReader.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QXmlStreamReader>
+
+// The first table of an OpenDocument spreadsheet: strings (paragraphs joined by line breaks,
+// spaces and tabs restored), floats, percentages and currencies as numbers, dates, times and
+// Booleans; repeated rows and cells as often as they repeat.
+class OdsReader : public TableReader
+{
+public:
+    // Reads content.xml now; throws EFileError naming the file.
+    explicit OdsReader(const QString& fileName);
+    bool ReadRow(QVector<QVariant>& cells) override;
+    qint64 Position() const override { return m_buffer.pos(); }
+    qint64 Size() const override { return m_content.size(); }
+
+private:
+    QVariant readCell();
+    QString readParagraphs();
+    [[noreturn]] void damaged(const QString& what) const;
+
+    QString m_source;
+    QByteArray m_content;
+    QBuffer m_buffer;
+    QXmlStreamReader m_xml;
+    int m_tableDepth = -1; // depth of the first table's element while inside it
+    int m_depth = 0;
+    bool m_tableDone = false;
+    QVector<QVariant> m_repeat; // a row that repeats, and how often it still does
+    int m_repeatLeft = 0;
+};

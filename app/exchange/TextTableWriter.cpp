@@ -1,0 +1,75 @@
+#include "exchange/TextTableWriter.h"
+
+#include "base/Exceptions.h"
+#include "base/Win1252.h"
+#include "exchange/DataRules.h"
+
+TextTableWriter::TextTableWriter(const QString& fileName, QChar delimiter, QChar quote, Exchange::TextEncoding encoding)
+    : m_fileName(fileName)
+    , m_delimiter(delimiter)
+    , m_quote(quote)
+    , m_encoding(encoding)
+{
+}
+
+void TextTableWriter::Begin(const QVector<Column>& columns, bool headerLine)
+{
+    m_columns = columns;
+    if (!headerLine)
+        return;
+    QStringList names;
+    for (const Column& c : columns)
+        names << c.name;
+    writeCells(names);
+}
+
+void TextTableWriter::writeCells(const QStringList& cells)
+{
+    ++m_row;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            m_text += m_delimiter;
+        const QString& v = cells.at(i);
+        if (m_encoding == Exchange::TextEncoding::Windows1252 && !Win1252::canEncode(v))
+            throw EConvertError(QStringLiteral("Row %1, column %2 (%3): the value holds characters that Windows-1252 "
+                                               "cannot hold; export as UTF-8")
+                                    .arg(m_row)
+                                    .arg(i + 1)
+                                    .arg(i < m_columns.size() ? m_columns.at(i).name : QString()));
+        const bool needsQuote = !m_quote.isNull()
+            && (v.contains(m_delimiter) || v.contains(m_quote) || v.contains(u'\n') || v.contains(u'\r')
+                || (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace())));
+        if (m_quote.isNull() && (v.contains(m_delimiter) || v.contains(u'\n') || v.contains(u'\r')))
+            throw EConvertError(QStringLiteral("Row %1, column %2 (%3): the value holds the delimiter or a line break, "
+                                               "which text without a quote character cannot hold")
+                                    .arg(m_row)
+                                    .arg(i + 1)
+                                    .arg(i < m_columns.size() ? m_columns.at(i).name : QString()));
+        if (needsQuote) {
+            QString q = v;
+            q.replace(m_quote, QString(2, m_quote));
+            m_text += m_quote + q + m_quote;
+        } else {
+            m_text += v;
+        }
+    }
+    m_text += QLatin1String("\r\n");
+}
+
+void TextTableWriter::WriteRow(const QVector<QVariant>& values)
+{
+    QStringList cells;
+    cells.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        cells << DataRules::ExportText(values.at(i), m_columns.at(i).def);
+    writeCells(cells);
+}
+
+void TextTableWriter::Finish()
+{
+    if (m_fileName.isEmpty())
+        return;
+    const QByteArray bytes
+        = m_encoding == Exchange::TextEncoding::Utf8 ? m_text.toUtf8() : Win1252::fromUnicode(m_text);
+    WriteFileAtomically(m_fileName, bytes);
+}

@@ -1,0 +1,267 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "support_ExchangeFixtures.h"
+#include "support_TemplateFixtures.h"
+
+#include "Tdm_import.h"
+#include "Tdm_language.h"
+#include "base/Exceptions.h"
+#include "data/TdxMemData.h"
+#include "exchange/ExchangeSpecification.h"
+#include "sql/SqlDatabase.h"
+#include "windows/TExchangeWizard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace TemplateFixtures;
+using Exchange::Direction;
+using ExchangeFixtures::readFile;
+using ExchangeFixtures::writeFile;
+
+namespace
+{
+// Records the closing messages and the template ID the module reads for the test's length.
+struct Hooks {
+    QStringList messages;
+    int templateId = 3;
+    Hooks()
+    {
+        Tdm_import::ClosingMessage = [this](const QString& t) { messages << t; };
+        Tdm_import::CurrentTemplateId = [this] { return templateId; };
+    }
+    ~Hooks()
+    {
+        Tdm_import::ClosingMessage = nullptr;
+        Tdm_import::CurrentTemplateId = nullptr;
+    }
+};
+
+QString textFile(const QString& dir)
+{
+    const QString file = dir + QStringLiteral("/daten.csv");
+    writeFile(file, "Aktennummer;Name;Jahr\r\nA-1;M\xFCller;2024\r\nA-2;Schulz;2025\r\n");
+    return file;
+}
+} // namespace
+
+class ImportSpecifications : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestSupport::initTestEnvironment(); }
+
+    // Saving a specification twice leaves one "AUTOLOAD" section with the new values and
+    // every other line as it was; a file that does not exist is not created.
+    void autoLoadSectionWrittenOnce()
+    {
+        Fixture f;
+        Hooks hooks;
+        const QString db = f.db(QStringLiteral("a.tdbd"));
+        QVERIFY(f.open(db));
+        const QString spec = f.dir + QStringLiteral("/spec.ini");
+        const QByteArray before
+            = "; Import spec\r\n[Import]\r\nFormat=Text\r\nFileName=daten.csv\r\n\r\n[Other]\r\nx = 1\r\n";
+        writeFile(spec, before);
+        Tdm_import module(&f.module);
+        module.Import2WizardAfterSaveSpecification(&module, spec);
+        const QByteArray once = readFile(spec);
+        QCOMPARE(
+            once, before + "[AUTOLOAD]\r\nTemplatefile=" + f.module.db()->Location().toUtf8() + "\r\nTemplateID=3\r\n");
+        hooks.templateId = 12;
+        module.Import2WizardAfterSaveSpecification(&module, spec);
+        const QByteArray twice = readFile(spec);
+        QCOMPARE(twice,
+            before + "[AUTOLOAD]\r\nTemplatefile=" + f.module.db()->Location().toUtf8() + "\r\nTemplateID=12\r\n");
+        QCOMPARE(twice.count("[AUTOLOAD]"), 1);
+
+        module.Import2WizardAfterSaveSpecification(&module, f.dir + QStringLiteral("/none.ini"));
+        QVERIFY(!QFileInfo::exists(f.dir + QStringLiteral("/none.ini")));
+    }
+
+    // "[autoload]" and "TEMPLATEFILE=" are read whatever their case; a relative path is taken
+    // from the specification's folder; the decided faults end with an error naming the file.
+    void autoLoadRead_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error"); // empty: read
+        QTest::newRow("as written") << QByteArray("[AUTOLOAD]\nTemplatefile=db/a.tdbd\nTemplateID=3\n") << QString();
+        QTest::newRow("any case") << QByteArray("[autoload]\r\nTEMPLATEFILE = db/a.tdbd\r\ntemplateid=3\r\n")
+                                  << QString();
+        QTest::newRow("no section") << QByteArray("[Import]\nFormat=Text\n") << QStringLiteral("no section [AUTOLOAD]");
+        QTest::newRow("no database") << QByteArray("[AUTOLOAD]\nTemplateID=3\n") << QStringLiteral("(TEMPLATEFILE)");
+        QTest::newRow("missing database") << QByteArray("[AUTOLOAD]\nTemplatefile=db/b.tdbd\nTemplateID=3\n")
+                                          << QStringLiteral("b.tdbd does not exist");
+        QTest::newRow("a folder") << QByteArray("[AUTOLOAD]\nTemplatefile=db\nTemplateID=3\n")
+                                  << QStringLiteral("is no regular file");
+        QTest::newRow("no template") << QByteArray("[AUTOLOAD]\nTemplatefile=db/a.tdbd\n")
+                                     << QStringLiteral("(TemplateID)");
+    }
+    void autoLoadRead()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const QString dir = TestSupport::tempDir();
+        QDir(dir).mkdir(QStringLiteral("db"));
+        writeFile(dir + QStringLiteral("/db/a.tdbd"), "x");
+        const QString spec = dir + QStringLiteral("/s.ini");
+        writeFile(spec, text);
+        const QStringList filesBefore
+            = QDir(dir + QStringLiteral("/db")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        try {
+            const Tdm_import::AutoLoad a = Tdm_import::ReadAutoLoad(spec);
+            QVERIFY2(error.isEmpty(), "no error");
+            QCOMPARE(a.TemplateFile, QDir::cleanPath(dir + QStringLiteral("/db/a.tdbd")));
+            QCOMPARE(a.TemplateID, 3);
+        } catch (const Exception& e) {
+            QVERIFY2(!error.isEmpty() && e.Message().contains(error), qPrintable(e.Message()));
+            QVERIFY(e.Message().contains(QDir::toNativeSeparators(dir)));
+        }
+        QCOMPARE(QDir(dir + QStringLiteral("/db")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    }
+
+    // A specification keeps every choice; the source is found from the specification's folder
+    // and must be an existing regular file.
+    void specificationSavedAndLoaded()
+    {
+        const QString dir = TestSupport::tempDir();
+        const QString spec = dir + QStringLiteral("/s.ini");
+        Exchange::Options o;
+        o.format = Exchange::Format::Text;
+        o.fileName = QStringLiteral("sub/in.txt");
+        o.delimiter = u'\t';
+        o.quote = QChar();
+        o.headerLine = true;
+        o.encoding = Exchange::TextEncoding::Utf8;
+        Exchange::SaveSpecification(spec, Direction::Import, o);
+        QVERIFY_THROWS_EXCEPTION(EFileError, Exchange::LoadSpecification(spec, Direction::Import));
+        QDir(dir).mkdir(QStringLiteral("sub"));
+        writeFile(dir + QStringLiteral("/sub/in.txt"), "x");
+        const Exchange::Options back = Exchange::LoadSpecification(spec, Direction::Import);
+        QCOMPARE(back.fileName, dir + QStringLiteral("/sub/in.txt"));
+        QCOMPARE(back.delimiter, QChar(u'\t'));
+        QVERIFY(back.quote.isNull());
+        QVERIFY(back.headerLine);
+        QCOMPARE(back.encoding, Exchange::TextEncoding::Utf8);
+        QVERIFY_THROWS_EXCEPTION(Exception, Exchange::LoadSpecification(spec, Direction::Export));
+        QVERIFY(readFile(spec).contains("Delimiter=TAB"));
+    }
+
+    // A specification runs without any dialog: the records take the rows, are marked
+    // modified, and the closing message gives the statistics. An export asks before it
+    // replaces a file.
+    void specificationRunsWithoutDialog()
+    {
+        Fixture f;
+        Hooks hooks;
+        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
+        Tdm_language language;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
+        textFile(f.dir);
+        const QString spec = f.dir + QStringLiteral("/import.ini");
+        writeFile(spec, "[Import]\nFormat=text\nFileName=daten.csv\nHeaderLine=1\n");
+        f.ui.log.clear();
+        Tdm_import::ExecuteImport(spec);
+        QCOMPARE(f.ui.log, QStringList());
+        QCOMPARE(f.module.MemData()->RecordCount(), 2);
+        QVERIFY(f.module.IsDataModified());
+        QCOMPARE(hooks.messages.size(), 1);
+        QCOMPARE(
+            hooks.messages.first().left(52), QStringLiteral("Import beendet: 2 Datensätze aus 3 Zeilen übernommen"));
+
+        const QString out = f.dir + QStringLiteral("/out.xml");
+        writeFile(out, "old");
+        writeFile(f.dir + QStringLiteral("/export.ini"), "[Export]\nFormat=XML\nFileName=out.xml\n");
+        f.ui.confirmAnswers = { false };
+        QVERIFY_THROWS_EXCEPTION(EAbort, Tdm_import::ExecuteExport(f.dir + QStringLiteral("/export.ini")));
+        QCOMPARE(readFile(out), QByteArray("old"));
+        QCOMPARE(f.ui.confirms(),
+            QStringList({ QStringLiteral("Die Datei %1 ist bereits vorhanden.\nMöchten Sie sie ersetzen?").arg(out) }));
+        f.ui.confirmAnswers = { true };
+        Tdm_import::ExecuteExport(f.dir + QStringLiteral("/export.ini"));
+        QVERIFY(readFile(out).contains("<field name=\"Name\">Müller</field>"));
+    }
+
+    // The wizard, driven offscreen: choose the source and options, import; save a
+    // specification from its first page (which gets the auto-load section), load and delete it.
+    void wizardImportsAndKeepsSpecifications()
+    {
+        Fixture f;
+        Hooks hooks;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
+        const QString file = textFile(f.dir);
+        Tdm_import module(&f.module);
+        TExchangeWizard wizard(Direction::Import, f.module.MemData());
+        wizard.AfterSaveSpecification
+            = [&](const QString& s) { module.Import2WizardAfterSaveSpecification(&module, s); };
+        Exchange::Options o;
+        o.fileName = file;
+        o.headerLine = true;
+        wizard.SetOptions(o);
+        wizard.show();
+        QCOMPARE(wizard.currentId(), int(TExchangeWizard::SourcePage));
+
+        const QString spec = f.dir + QStringLiteral("/w.ini");
+        f.ui.fileAnswers = { spec };
+        wizard.findChild<QPushButton*>(QStringLiteral("btn_SaveSpec"))->click();
+        QVERIFY(readFile(spec).contains("[Import]"));
+        QVERIFY(readFile(spec).contains("TemplateID=3"));
+
+        wizard.findChild<QLineEdit*>(QStringLiteral("ed_File"))->setText(QStringLiteral("elsewhere"));
+        f.ui.fileAnswers = { spec };
+        wizard.findChild<QPushButton*>(QStringLiteral("btn_LoadSpec"))->click();
+        QCOMPARE(wizard.Options().fileName, file);
+
+        wizard.next();
+        QCOMPARE(wizard.currentId(), int(TExchangeWizard::OptionsPage));
+        QVERIFY(wizard.findChild<QCheckBox*>(QStringLiteral("cb_HeaderLine"))->isChecked());
+        wizard.next();
+        QCOMPARE(wizard.currentId(), int(TExchangeWizard::RunPage));
+        wizard.button(QWizard::FinishButton)->click();
+        QVERIFY(wizard.Finished());
+        QCOMPARE(wizard.result(), int(QDialog::Accepted));
+        QCOMPARE(f.module.MemData()->RecordCount(), 2);
+        QCOMPARE(wizard.Statistics().records, 2);
+
+        f.ui.fileAnswers = { spec };
+        f.ui.confirmAnswers = { true };
+        TExchangeWizard second(Direction::Export, f.module.MemData());
+        second.findChild<QPushButton*>(QStringLiteral("btn_DeleteSpec"))->click();
+        QVERIFY(!QFileInfo::exists(spec));
+    }
+
+    // A missing source keeps the wizard on its first page with an error; the texts come from
+    // the wizard's own container.
+    void wizardTextsAndChecks()
+    {
+        Fixture f;
+        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
+        Tdm_language language;
+        TExchangeWizard wizard(Direction::Import, f.module.MemData());
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Import"));
+        QCOMPARE(wizard.findChild<QLabel*>(QStringLiteral("l_File"))->text(), QStringLiteral("&Datei"));
+        QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->itemText(0),
+            QStringLiteral("Textdatei (CSV, mit Trennzeichen)"));
+        QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->count(), 6);
+        QCOMPARE(wizard.page(TExchangeWizard::SourcePage)->title(), QStringLiteral("Quelle"));
+        Exchange::Options o;
+        o.fileName = f.dir + QStringLiteral("/none.csv");
+        wizard.SetOptions(o);
+        wizard.show();
+        wizard.next();
+        QCOMPARE(wizard.currentId(), int(TExchangeWizard::SourcePage));
+        QCOMPARE(f.ui.errors(), QStringList({ QStringLiteral("Die Datei %1 ist nicht vorhanden.").arg(o.fileName) }));
+        TExchangeWizard exportWizard(Direction::Export, f.module.MemData());
+        QCOMPARE(exportWizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->count(), 7);
+        QCOMPARE(exportWizard.findChild<QCheckBox*>(QStringLiteral("cb_HeaderLine"))->isChecked(), false);
+    }
+};
+
+TN_TEST(ImportSpecifications);
+#include "tst_ImportSpecifications.moc"

@@ -1,0 +1,19 @@
+// Delimited text: the first byte picks delimiter, quote, encoding and header line.
+#include "FuzzImport.h"
+#include "exchange/TextTableReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    const QChar delimiters[] = { u';', u',', u'\t', u'|' };
+    const QChar quotes[] = { u'"', u'\'', QChar(), u'"' };
+    const QString text
+        = TextTableReader::Decode(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
+            (mode & 0x10) ? Exchange::TextEncoding::Utf8 : Exchange::TextEncoding::Windows1252);
+    FuzzImport::run(
+        [&] { return std::make_unique<TextTableReader>(text, delimiters[mode & 3], quotes[(mode >> 2) & 3]); },
+        mode & 0x20);
+    return 0;
+}
