@@ -123,6 +123,7 @@ Tdm_templates::Tdm_templates(TComponent* owner)
     job->EndUpdate();
 
     g_dm_templates = this;
+    SetTemplateModule(this);
     // Layouts written by the designer refer to "dm_templates.ds_MemLabel" and the like.
     RegisterModule(this);
     DataModuleCreate();
@@ -132,6 +133,8 @@ Tdm_templates::~Tdm_templates()
 {
     DataModuleDestroy();
     UnregisterModule(this);
+    if (TemplateModule() == this)
+        SetTemplateModule(nullptr);
     // The components go after this object: none of them may call back into it.
     m_tTemplates->BeforeOpen = m_tTemplates->AfterOpen = m_tTemplates->BeforeClose = nullptr;
     m_MemLabel->BeforeOpen = nullptr;

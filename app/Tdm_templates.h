@@ -1,6 +1,7 @@
 #pragma once
 #include "MainMessages.h"
 #include "TLabelPrint.h"
+#include "TemplateModule.h"
 #include "component/Component.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ class TdxMemData;
 // application to the print job, the Standard layout, the records handed to the print job and
 // the off-screen label surface that prints Professional layouts. It talks to the main window
 // only through dm's messages.
-class Tdm_templates : public TComponent
+class Tdm_templates : public TComponent, public ITemplateModule
 {
     Q_OBJECT
 public:
@@ -50,17 +51,17 @@ public:
 
     // --- operations
     // Makes the template with that ID current (and applies it when a record has it).
-    void SelectTemplate(int ID);
+    void SelectTemplate(int ID) override;
     // Applies the templates record DataSet stands on to Job; only in browse state. In the
     // Professional mode also loads its layout into DesignPanel at the print zoom of Job.
-    void ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job);
+    void ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job) override;
     // Reads the templates again and applies the current one anew.
-    void RefreshTemplates();
+    void RefreshTemplates() override;
     // Stores the Standard layout into the current template.
     void SaveLabelDesign();
     // Mode 0: the label designer on DataSet's Professional layout; 1: clears that layout after
     // a question; other values: nothing. In the Standard mode only a notice.
-    void EditLabelDesign(quint8 Mode, TDataSet* DataSet);
+    void EditLabelDesign(quint8 Mode, TDataSet* DataSet) override;
     // The print event of LabelPrint (both events): draws one label cell.
     void LabelPrintPrintData(TBaseLabelPrint* Sender, TPControlList* Layout, TCanvas& TheCanvas, TDrawArea Area,
         TDrawTarget Target, int PageIndex, int Row, int Col, int LabelIndex, bool& PrintDefault);

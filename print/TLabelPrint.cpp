@@ -1,5 +1,7 @@
 #include "TLabelPrint.h"
 
+#include "Tf_designer.h"
+
 #include "TfLabelPrintDialog.h"
 #include "Tf_LabelPreview.h"
 #include "base/Exceptions.h"
@@ -106,7 +108,7 @@ void TLabelPrint::ShowPreview(bool modal)
 void TLabelPrint::ShowDesigner()
 {
     const TLabelDesignerFactory& factory = designerFactory();
-    std::unique_ptr<ILabelDesignerWindow> window = factory ? factory(this) : nullptr;
+    std::unique_ptr<ILabelDesignerWindow> window = factory ? factory(this) : CreateLabelDesignerWindow(this);
     if (!window)
         throw Exception(tr("The label designer is not available."));
     if (!m_designField.IsAssigned()) {

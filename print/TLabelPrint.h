@@ -50,7 +50,7 @@ public:
     // Copies the sheet settings of another job.
     void Assign(const TBaseLabelPrint& source);
 
-    // How ShowDesigner creates the designer window (the application installs it).
+    // How ShowDesigner creates the designer window; nullptr: the label designer window.
     static void SetDesignerFactory(TLabelDesignerFactory factory);
 
     // The preview windows of this job that are open; the job frees them when it goes.

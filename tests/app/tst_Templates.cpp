@@ -549,13 +549,7 @@ private Q_SLOTS:
             ~Reset() { TLabelPrint::SetDesignerFactory(nullptr); }
         } reset;
         f.messages.log.clear();
-        try {
-            f.templates.EditLabelDesign(0, t);
-        } catch (const Exception& e) {
-            if (e.Message().contains(QLatin1String("not available")))
-                QSKIP("the label designer is not built yet");
-            throw;
-        }
+        f.templates.EditLabelDesign(0, t);
         QCOMPARE(f.templates.LabelPrint()->DesignField().DataSet(), static_cast<TDataSet*>(t));
         QCOMPARE(f.templates.LabelPrint()->DesignField().FieldName(), QStringLiteral("DesignPro"));
         QCOMPARE(FakeDesigner::log, QStringList { QStringLiteral("show 70 x 36 on DesignPro") });
