@@ -113,6 +113,12 @@ struct Program {
 };
 } // namespace
 
+// Fontconfig keeps a little memory for the whole process (Qt's font database loads it).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     FuzzLimits::Apply(argc, argv);
