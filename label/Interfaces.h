@@ -49,4 +49,7 @@ public:
     virtual TPDesignerStyles GetStyles() const = 0;
     virtual bool IsLeft2Right() const = 0;
     virtual void CheckLabelDesign() = 0;
+    // A layout this job is registered with is being destroyed (its fields still exist): a job
+    // drawing with it lets go of it, with nothing to unregister from.
+    virtual void LabelDesignDestroyed(ILabelDesign* design) = 0;
 };

@@ -60,14 +60,12 @@ void TBaseLabelPrint::SetLabelDesign(TLabelDesign* value)
 {
     if (value == m_labelDesign)
         return;
-    if (m_labelDesign) {
+    if (m_labelDesign)
         m_labelDesign->RemoveLabelPrint(this);
-        RemoveFreeNotification(m_labelDesign);
-    }
     m_layoutList->Clear();
     m_labelDesign = value;
+    // The registration is the link both ways: the layout tells its jobs when it goes.
     if (value) {
-        FreeNotification(value);
         m_layoutList->SetMiddleControl(value->Middle());
         m_layoutList->SetSignatureControl(value->Signature());
         for (int i = 0; i < value->FieldsCount(); ++i)
@@ -247,11 +245,14 @@ void TBaseLabelPrint::Notification(TComponent* component, TOperation operation)
         return;
     if (m_dataLink && component == m_dataLink->DataSource())
         SetDataSource(nullptr);
-    if (m_labelDesign && component == m_labelDesign.data()) {
-        // The design is being destroyed: it has nothing left to unregister from.
-        m_labelDesign = nullptr;
-        m_layoutList->Clear();
-    }
+}
+
+void TBaseLabelPrint::LabelDesignDestroyed(ILabelDesign* design)
+{
+    if (!m_labelDesign || design != static_cast<ILabelDesign*>(m_labelDesign.data()))
+        return;
+    m_labelDesign = nullptr;
+    m_layoutList->Clear();
 }
 
 // --- IBasePrintLabel

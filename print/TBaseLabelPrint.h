@@ -133,6 +133,7 @@ public:
     TPDesignerStyles GetStyles() const override;
     bool IsLeft2Right() const override;
     void CheckLabelDesign() override { }
+    void LabelDesignDestroyed(ILabelDesign* design) override;
 
     // --- geometry, device units of the page area
     void BorderToDevice(TDeviceMargins& margins, double top, double left, double right, double bottom) const;

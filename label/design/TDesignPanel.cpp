@@ -232,9 +232,7 @@ void TDesignPanel::PrintLabel(TCanvas& canvas, const TRect& rect)
 
 void TDesignPanel::DeleteControls()
 {
-    for (int i = ControlCount() - 1; i >= 0; --i)
-        if (i < ControlCount())
-            delete Controls(i);
+    FreeControls();
 }
 
 bool TDesignPanel::SaveToString(QString& s)

@@ -14,32 +14,24 @@ TLabelDesign::TLabelDesign(TComponent* owner)
     : TComponent(owner)
 {
     (void)kRegistered;
-    m_field1 = new TPControl(this, 1);
-    m_field2 = new TPControl(this, 2);
-    m_field3 = new TPControl(this, 3);
-    m_field4 = new TPControl(this, 4);
-    m_field5 = new TPControl(this, 5);
-    m_middle = new TPControl(this, 1);
-    m_signature = new TPSignature(this, 1);
+    m_field1 = std::make_unique<TPControl>(this, 1);
+    m_field2 = std::make_unique<TPControl>(this, 2);
+    m_field3 = std::make_unique<TPControl>(this, 3);
+    m_field4 = std::make_unique<TPControl>(this, 4);
+    m_field5 = std::make_unique<TPControl>(this, 5);
+    m_middle = std::make_unique<TPControl>(this, 1);
+    m_signature = std::make_unique<TPSignature>(this, 1);
 }
 
 TLabelDesign::~TLabelDesign()
 {
-    // A print job lets go of the layout when told that it is removed; tell the registered
-    // ones now, while the list and the fields still exist, not later from the base class.
+    // Tell the registered jobs now, while the list and the fields still exist; the fields go
+    // with their members, signature first.
     const QList<IBasePrintLabel*> jobs = m_printJobs.ToList();
     for (IBasePrintLabel* job : jobs)
         if (m_printJobs.IndexOf(job) >= 0)
-            if (auto* component = dynamic_cast<TComponent*>(job))
-                component->Notification(this, TOperation::opRemove);
+            job->LabelDesignDestroyed(this);
     m_printJobs.Clear();
-    delete m_signature;
-    delete m_middle;
-    delete m_field5;
-    delete m_field4;
-    delete m_field1;
-    delete m_field3;
-    delete m_field2;
 }
 
 void TLabelDesign::AddLabelPrint(IBasePrintLabel* printJob)
@@ -57,15 +49,15 @@ TPControl* TLabelDesign::GetField(int index) const
 {
     switch (index) {
     case 1:
-        return m_field2;
+        return m_field2.get();
     case 2:
-        return m_field3;
+        return m_field3.get();
     case 3:
-        return m_field4;
+        return m_field4.get();
     case 4:
-        return m_field5;
+        return m_field5.get();
     default:
-        return m_field1;
+        return m_field1.get();
     }
 }
 

@@ -7,6 +7,8 @@
 #include "component/Component.h"
 #include "component/ComponentStream.h"
 
+#include <memory>
+
 // The Standard layout: five text fields, the middle field and the signature, and the print
 // jobs that draw with it. A change of any field refreshes every registered print job.
 class TLabelDesign : public TComponent, public ILabelDesign
@@ -50,33 +52,34 @@ public:
     TPDesignerStyles Styles() const { return m_styles; }
     void SetStyles(TPDesignerStyles value) { m_styles = value; }
 
-    TPControl* Field1() const { return m_field1; }
-    TPControl* Field2() const { return m_field2; }
-    TPControl* Field3() const { return m_field3; }
-    TPControl* Field4() const { return m_field4; }
-    TPControl* Field5() const { return m_field5; }
-    TPControl* Middle() const { return m_middle; }
-    TPSignature* Signature() const { return m_signature; }
+    TPControl* Field1() const { return m_field1.get(); }
+    TPControl* Field2() const { return m_field2.get(); }
+    TPControl* Field3() const { return m_field3.get(); }
+    TPControl* Field4() const { return m_field4.get(); }
+    TPControl* Field5() const { return m_field5.get(); }
+    TPControl* Middle() const { return m_middle.get(); }
+    TPSignature* Signature() const { return m_signature.get(); }
     // The fields are the layout's own: setting one takes over the given field's settings.
-    void SetField1(TPControl* value) { assignField(m_field1, value); }
-    void SetField2(TPControl* value) { assignField(m_field2, value); }
-    void SetField3(TPControl* value) { assignField(m_field3, value); }
-    void SetField4(TPControl* value) { assignField(m_field4, value); }
-    void SetField5(TPControl* value) { assignField(m_field5, value); }
-    void SetMiddle(TPControl* value) { assignField(m_middle, value); }
-    void SetSignature(TPSignature* value) { assignField(m_signature, value); }
+    void SetField1(TPControl* value) { assignField(m_field1.get(), value); }
+    void SetField2(TPControl* value) { assignField(m_field2.get(), value); }
+    void SetField3(TPControl* value) { assignField(m_field3.get(), value); }
+    void SetField4(TPControl* value) { assignField(m_field4.get(), value); }
+    void SetField5(TPControl* value) { assignField(m_field5.get(), value); }
+    void SetMiddle(TPControl* value) { assignField(m_middle.get(), value); }
+    void SetSignature(TPSignature* value) { assignField(m_signature.get(), value); }
 
 private:
     static void assignField(TPControl* field, const TPControl* value);
 
     TLabelPrintList m_printJobs;
-    TPControl* m_field2 = nullptr;
-    TPControl* m_field3 = nullptr;
-    TPControl* m_field1 = nullptr;
-    TPControl* m_field4 = nullptr;
-    TPControl* m_field5 = nullptr;
-    TPControl* m_middle = nullptr;
-    TPSignature* m_signature = nullptr;
+    // Destroyed in the reverse order: signature, middle, Field5, Field4, Field1, Field3, Field2.
+    std::unique_ptr<TPControl> m_field2;
+    std::unique_ptr<TPControl> m_field3;
+    std::unique_ptr<TPControl> m_field1;
+    std::unique_ptr<TPControl> m_field4;
+    std::unique_ptr<TPControl> m_field5;
+    std::unique_ptr<TPControl> m_middle;
+    std::unique_ptr<TPSignature> m_signature;
     int m_maxFields = 5;
     TPDesignerStyles m_styles = TPDesignerStyles(fsMiddle) | fsLeftSign | fsRightSign;
 };

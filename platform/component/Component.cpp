@@ -3,6 +3,35 @@
 #include "base/Exceptions.h"
 #include "component/ComponentStream.h"
 
+#include <QSet>
+#include <utility>
+
+namespace
+{
+// Each list holds a component at most once, and components mostly go in the reverse order of
+// their coming (an owner frees its components last first): searching from the end finds them
+// at once, so freeing N components costs O(N) and not O(N^2).
+void removeFromList(QList<TComponent*>& list, TComponent* c)
+{
+    const qsizetype i = list.lastIndexOf(c);
+    if (i >= 0)
+        list.removeAt(i);
+}
+
+// Qt looks a child up from the front of its parent's list of children, so freeing children
+// last first costs O(N) each. Taking all children off front first costs O(1) each; those
+// that stay are put back, in their order.
+void releaseChildren(QObject* parent, const std::function<bool(QObject*)>& goes)
+{
+    const QObjectList children = parent->children();
+    for (QObject* child : children)
+        child->setParent(nullptr);
+    for (QObject* child : children)
+        if (!goes(child))
+            child->setParent(parent);
+}
+} // namespace
+
 bool IsValidIdent(const QString& name)
 {
     if (name.isEmpty())
@@ -31,15 +60,15 @@ TComponent::~TComponent()
     const auto watchers = m_freeNotifies;
     m_freeNotifies.clear();
     for (TComponent* w : watchers) {
-        w->m_freeNotifies.removeAll(this);
+        removeFromList(w->m_freeNotifies, this);
         w->Notification(this, TOperation::opRemove);
     }
     DestroyComponents();
-    const auto controls = m_controls;
+    const auto controls = std::exchange(m_controls, {});
     for (TComponent* c : controls)
-        c->SetParent(nullptr);
+        c->m_parent = nullptr;
     if (m_parent)
-        m_parent->m_controls.removeAll(this);
+        removeFromList(m_parent->m_controls, this);
     if (m_owner)
         m_owner->removeComponent(this);
 }
@@ -56,13 +85,20 @@ void TComponent::unindexName(TComponent* c, const QString& name)
         return;
     const QString key = name.toLower();
     auto it = m_nameIndex.find(key);
-    if (it == m_nameIndex.end() || *it != c)
+    if (it == m_nameIndex.end() || *it != c) {
+        // It was one of the names left out of the index.
+        if (it != m_nameIndex.end())
+            --m_unindexedNames;
         return;
+    }
     m_nameIndex.erase(it);
+    if (m_unindexedNames == 0)
+        return;
     // Another owned component of the same name (moved here with SetOwner) takes its place.
     for (TComponent* other : m_components)
         if (other != c && other->m_name.toLower() == key) {
             m_nameIndex.insert(key, other);
+            --m_unindexedNames;
             break;
         }
 }
@@ -70,8 +106,12 @@ void TComponent::unindexName(TComponent* c, const QString& name)
 void TComponent::insertComponent(TComponent* c)
 {
     m_components.append(c);
-    if (!c->m_name.isEmpty() && !m_nameIndex.contains(c->m_name.toLower()))
-        indexName(c);
+    if (!c->m_name.isEmpty()) {
+        if (m_nameIndex.contains(c->m_name.toLower()))
+            ++m_unindexedNames;
+        else
+            indexName(c);
+    }
     c->m_owner = this;
     if (c->parent() != this)
         c->QObject::setParent(this);
@@ -82,7 +122,7 @@ void TComponent::removeComponent(TComponent* c)
 {
     if (!IsDestroying())
         Notification(c, TOperation::opRemove);
-    m_components.removeAll(c);
+    removeFromList(m_components, c);
     unindexName(c, c->m_name);
     c->m_owner = nullptr;
     if (c->parent() == this)
@@ -129,6 +169,11 @@ TComponent* TComponent::FindComponent(const QString& name) const
 
 void TComponent::DestroyComponents()
 {
+    if (m_components.size() > 1)
+        releaseChildren(this, [this](QObject* o) {
+            auto* c = qobject_cast<TComponent*>(o);
+            return c && c->m_owner == this;
+        });
     while (!m_components.isEmpty()) {
         TComponent* c = m_components.takeLast();
         unindexName(c, c->m_name);
@@ -137,12 +182,31 @@ void TComponent::DestroyComponents()
     }
 }
 
+void TComponent::FreeControls()
+{
+    // The owners' lists of children shrink in one pass first (see releaseChildren).
+    if (m_controls.size() > 1) {
+        QSet<TComponent*> owners;
+        for (TComponent* c : std::as_const(m_controls))
+            if (c->m_owner && c->parent() == c->m_owner)
+                owners.insert(c->m_owner);
+        for (TComponent* owner : std::as_const(owners))
+            releaseChildren(owner, [this](QObject* o) {
+                auto* c = qobject_cast<TComponent*>(o);
+                return c && c->m_parent == this;
+            });
+    }
+    for (int i = ControlCount() - 1; i >= 0; --i)
+        if (i < ControlCount())
+            delete Controls(i);
+}
+
 void TComponent::SetParent(TComponent* parent)
 {
     if (parent == m_parent)
         return;
     if (m_parent)
-        m_parent->m_controls.removeAll(this);
+        removeFromList(m_parent->m_controls, this);
     m_parent = parent;
     if (m_parent)
         m_parent->m_controls.append(this);
@@ -206,20 +270,15 @@ void TComponent::RemoveFreeNotification(TComponent* component)
 {
     if (!component)
         return;
-    component->m_freeNotifies.removeAll(this);
-    m_freeNotifies.removeAll(component);
+    removeFromList(component->m_freeNotifies, this);
+    removeFromList(m_freeNotifies, component);
 }
 
-// As the original platform does: a removal is passed on to every owned component, so
-// siblings that refer to the removed one can let go of it.
+// A removal is not passed on to the other owned components: that would cost O(N) for each
+// one freed. A component that refers to another watches it through FreeNotification.
 void TComponent::Notification(TComponent* component, TOperation operation)
 {
-    if (operation == TOperation::opRemove && component)
+    // A component being destroyed has undone its links itself.
+    if (operation == TOperation::opRemove && component && !component->IsDestroying())
         RemoveFreeNotification(component);
-    if (operation != TOperation::opRemove)
-        return;
-    for (int i = int(m_components.size()) - 1; i >= 0; --i) {
-        if (i < m_components.size() && m_components.at(i) != component)
-            m_components.at(i)->Notification(component, operation);
-    }
 }

@@ -50,6 +50,8 @@ public:
     TComponent* Parent() const { return m_parent; }
     virtual void SetParent(TComponent* parent);
     int ControlCount() const { return int(m_controls.size()); }
+    // Frees every control, last first, whoever owns it: O(N) for N controls.
+    void FreeControls();
     TComponent* Controls(int index) const { return m_controls.at(index); }
     // Moves one of its controls to another place in the control order (0: the back);
     // an index out of range moves it to the front.
@@ -86,8 +88,9 @@ public:
     // is told through Notification(..., opRemove).
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
-    // Told when a component that this one owns or watches is inserted or removed.
-    // Overrides call the base, which passes removals on to the owned components.
+    // Told when a component that this one owns is inserted or removed, and when one that it
+    // watches (FreeNotification) is removed. Removals are not passed on to the other owned
+    // components: a component that refers to another must watch it. Overrides call the base.
     virtual void Notification(TComponent* component, TOperation operation);
 
 private:
@@ -104,6 +107,8 @@ private:
     // The owned components by lower-case name: reading a layout of many elements looks names
     // up for every element it creates.
     QHash<QString, TComponent*> m_nameIndex;
+    // Owned components whose name another one in the index already has (after SetOwner).
+    int m_unindexedNames = 0;
     QList<TComponent*> m_controls;
     QList<TComponent*> m_freeNotifies;
     int m_state = 0;

@@ -33,15 +33,12 @@ void FakePrintJob::SetLabelDesign(TLabelDesign* design)
 {
     if (design == m_design)
         return;
-    if (m_design) {
+    if (m_design)
         m_design->RemoveLabelPrint(this);
-        RemoveFreeNotification(m_design);
-    }
     view.Clear();
     m_design = design;
     if (!design)
         return;
-    FreeNotification(design);
     view.SetMiddleControl(design->Middle());
     view.SetSignatureControl(design->Signature());
     for (int i = 0; i < design->FieldsCount(); ++i)
@@ -49,9 +46,10 @@ void FakePrintJob::SetLabelDesign(TLabelDesign* design)
     design->AddLabelPrint(this);
 }
 
-void FakePrintJob::Notification(TComponent* component, TOperation operation)
+void FakePrintJob::LabelDesignDestroyed(ILabelDesign* design)
 {
-    TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == m_design)
-        SetLabelDesign(nullptr);
+    if (!m_design || design != static_cast<ILabelDesign*>(m_design.data()))
+        return;
+    m_design = nullptr;
+    view.Clear();
 }

@@ -23,11 +23,11 @@ public:
     TPDesignerStyles GetStyles() const override { return styles; }
     bool IsLeft2Right() const override { return left2Right; }
     void CheckLabelDesign() override;
+    void LabelDesignDestroyed(ILabelDesign* design) override;
 
     // Clears the view, links the layout's fields and registers with it.
     void SetLabelDesign(TLabelDesign* design);
     TLabelDesign* LabelDesign() const { return m_design.data(); }
-    void Notification(TComponent* component, TOperation operation) override;
 
     QString name;
     QStringList* log;

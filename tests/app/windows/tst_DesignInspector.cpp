@@ -41,6 +41,7 @@ public:
     TPDesignerStyles GetStyles() const override { return {}; }
     bool IsLeft2Right() const override { return true; }
     void CheckLabelDesign() override { }
+    void LabelDesignDestroyed(ILabelDesign*) override { }
 };
 
 QStringList groupPaths(const TPropertyInspector& insp)

@@ -247,6 +247,34 @@ private Q_SLOTS:
         QVERIFY(log.isEmpty());
     }
 
+    // The layout tells each registered job through the interface it implements, whatever else
+    // the job is; a job drawing with another layout keeps it.
+    void jobsToldThroughTheirInterface()
+    {
+        struct PlainJob : IBasePrintLabel {
+            QList<ILabelDesign*> told;
+            void Refresh() override { }
+            TPDesignerStyles GetStyles() const override { return {}; }
+            bool IsLeft2Right() const override { return true; }
+            void CheckLabelDesign() override { }
+            void LabelDesignDestroyed(ILabelDesign* design) override { told << design; }
+        } plain;
+        QStringList log;
+        FakePrintJob other(QStringLiteral("B"), &log);
+        TLabelDesign kept;
+        other.SetLabelDesign(&kept);
+        auto* design = new TLabelDesign;
+        design->AddLabelPrint(&plain);
+        design->AddLabelPrint(&other);
+        ILabelDesign* const asInterface = design;
+        delete design;
+        QCOMPARE(plain.told, QList<ILabelDesign*>({ asInterface }));
+        QCOMPARE(other.LabelDesign(), &kept);
+        QCOMPARE(other.view.FieldCount(), 5);
+        QCOMPARE(kept.PrintJobs().Count(), 1);
+        QVERIFY(log.isEmpty());
+    }
+
     void componentText()
     {
         TComponent module;
