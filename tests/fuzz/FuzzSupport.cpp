@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// fontconfig keeps its configuration until the process ends; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace FuzzSupport
 {
 namespace
