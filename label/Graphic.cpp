@@ -146,6 +146,12 @@ std::shared_ptr<FaceMetrics> faceMetrics(const FontFace& face, const QPaintDevic
     return entry;
 }
 
+// A text fitted to a huge rectangle is drawn with the largest font there is.
+int boundedHeight(int height)
+{
+    return qBound(-TFont::MaxHeight, height, TFont::MaxHeight);
+}
+
 // Clips the painter to a cell and turns it for the text; afterwards leaves it as it was,
 // without pen and brush. The PDF engine writes its graphics state out again for every change,
 // so only what was changed is given back, and a painter without clipping is not saved.
@@ -198,12 +204,12 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     const TFont& canvasFont = canvas.Font();
     FontFace face = font ? font->face() : canvasFont.face();
     if (font && font->PixelsPerInch() != canvasFont.PixelsPerInch())
-        face.height = -MulDiv(font->Size(), canvasFont.PixelsPerInch(), 72);
+        face.height = boundedHeight(-MulDiv(font->Size(), canvasFont.PixelsPerInch(), 72));
     const TColor color = font ? font->Color() : canvasFont.Color();
 
     const TextHeightFit fit = FitTextHeight(rect, vAlign, hAlign, angle);
     if (fit.setHeight)
-        face.height = fit.height;
+        face.height = boundedHeight(fit.height);
 
     if (!transparent && backColor != clNone && !text.isEmpty()) {
         canvas.BrushColor = backColor;
@@ -222,7 +228,7 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
         return;
 
     if (place.setHeight)
-        face.height = place.height;
+        face.height = boundedHeight(place.height);
     const auto drawnMetrics = place.setHeight ? faceMetrics(face, device) : measure;
     FaceMetrics& drawn = *drawnMetrics;
 

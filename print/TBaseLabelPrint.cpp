@@ -1,10 +1,38 @@
 #include "TBaseLabelPrint.h"
 
 #include "Graphic.h"
+#include "base/Exceptions.h"
 #include "base/MathUtil.h"
 
 #include <QLocale>
+#include <cmath>
 #include <limits>
+
+namespace
+{
+// No sheet holds more labels along one side than it has millimetres; a metre of paper at
+// one label per millimetre is the most any page can hold.
+void checkCellCount(int value, const char* name, const char* what)
+{
+    if (value > TBaseLabelPrint::MaxCellsPerAxis)
+        throw Exception(QStringLiteral("%1 = %2: more %3 than a page can hold (at most %4)")
+                            .arg(QLatin1String(name))
+                            .arg(value)
+                            .arg(QLatin1String(what))
+                            .arg(TBaseLabelPrint::MaxCellsPerAxis));
+}
+
+// The cells 1..count along one axis whose span [origin + step (k - 1), + size) may reach into
+// [from, to): a page costs only the cells on it. Cells that do not advance all lie in one place.
+std::pair<int, int> cellsWithin(double origin, double step, double size, int from, int to, int count)
+{
+    if (!(step > 0))
+        return { 1, count };
+    const double first = std::floor((from - origin - qMax(size, 0.0)) / step);
+    const double last = std::ceil((to - origin) / step) + 1;
+    return { int(qBound(1.0, first, double(count) + 1)), int(qBound(0.0, last, double(count))) };
+}
+} // namespace
 
 TBaseLabelPrint::TBaseLabelPrint(TComponent* owner)
     : TCustomPrintJob(owner)
@@ -142,6 +170,7 @@ void TBaseLabelPrint::SetPrintOffsetY(int mm)
 
 void TBaseLabelPrint::SetPColCount(int value)
 {
+    checkCellCount(value, "_PColCount", "columns");
     if (value == m_pColCount || value < 1)
         return;
     m_pColCount = value;
@@ -150,6 +179,7 @@ void TBaseLabelPrint::SetPColCount(int value)
 
 void TBaseLabelPrint::SetPRowCount(int value)
 {
+    checkCellCount(value, "_PRowCount", "rows");
     if (value == m_pRowCount || value < 1)
         return;
     m_pRowCount = value;
@@ -369,18 +399,24 @@ void TBaseLabelPrint::DrawPage(TCanvas& canvas, int pageIndex, const TRect& page
     if (m_pRowCount <= 0 || m_pColCount <= 0)
         return;
     const qint64 perPage = LabelsPerPage();
-    int labelIndex = 0;
+    const bool left2Right = m_printOrientation == poLeft2Right;
     const auto cell = [&](int row, int col) {
-        ++labelIndex;
+        // The position in fill order, also when the cells before it lie off the page.
+        const int labelIndex = left2Right ? (row - 1) * m_pColCount + col : (col - 1) * m_pRowCount + row;
         PrintLabelCell(canvas, pageIndex, area, target, row, col, labelIndex, perPage * (pageIndex - 1) + labelIndex);
     };
-    if (m_printOrientation == poLeft2Right) {
-        for (int row = 1; row <= m_pRowCount; ++row)
-            for (int col = 1; col <= m_pColCount; ++col)
+    const QPoint origin = GetPageOrigin();
+    const auto rows = cellsWithin(origin.y(), MMToDeviceY(m_pRowDist) + m_label->DeviceHeight(),
+        m_label->DeviceHeight(), page.Top, page.Bottom, m_pRowCount);
+    const auto cols = cellsWithin(origin.x(), MMToDeviceX(m_pColDist) + m_label->DeviceWidth(), m_label->DeviceWidth(),
+        page.Left, page.Right, m_pColCount);
+    if (left2Right) {
+        for (int row = rows.first; row <= rows.second; ++row)
+            for (int col = cols.first; col <= cols.second; ++col)
                 cell(row, col);
     } else {
-        for (int col = 1; col <= m_pColCount; ++col)
-            for (int row = 1; row <= m_pRowCount; ++row)
+        for (int col = cols.first; col <= cols.second; ++col)
+            for (int row = rows.first; row <= rows.second; ++row)
                 cell(row, col);
     }
     if (m_printOption == poPrintLayout)

@@ -88,7 +88,9 @@ public:
     void SetPrintOffsetX(int mm);
     int PrintOffsetY() const { return m_printOffsetY; }
     void SetPrintOffsetY(int mm);
-    // Rows and columns per page: at least 1 once set (a new job has 0).
+    // Rows and columns per page: at least 1 once set (a new job has 0); below 1 is ignored,
+    // above MaxCellsPerAxis refused with an Exception naming the value.
+    static constexpr int MaxCellsPerAxis = 1000;
     int PColCount() const { return m_pColCount; }
     void SetPColCount(int value);
     int PRowCount() const { return m_pRowCount; }

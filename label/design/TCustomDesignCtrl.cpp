@@ -41,6 +41,7 @@ TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner, const QMetaObject* cls)
             SetName(QString());
         }
     }
+    TDesignPanel::RegisterElementClasses();
     connect(&m_font, &TFont::Changed, this, [this] { fontChanged(); });
     m_transparent = false;
     m_backColor = clWhite;
@@ -55,7 +56,12 @@ TCustomDesignCtrl::~TCustomDesignCtrl() = default;
 
 void TCustomDesignCtrl::SetParent(TComponent* parent)
 {
+    // The surface keeps its elements at its zoom, also those read or put on it.
+    if (auto* panel = qobject_cast<TDesignPanel*>(parent); panel && panel->Zoom() != m_zoom)
+        CheckZoom(panel->Zoom());
     TComponent::SetParent(parent);
+    if (auto* panel = qobject_cast<TDesignPanel*>(parent); panel && panel->Zoom() != m_zoom)
+        SetZoom(panel->Zoom());
     ParentFontChanged();
 }
 
@@ -90,6 +96,12 @@ void TCustomDesignCtrl::SetWidth(double mm)
 void TCustomDesignCtrl::SetHeight(double mm)
 {
     setMM(m_height, mm, &TCustomDesignCtrl::SetPixelHeight);
+}
+
+void TCustomDesignCtrl::CheckZoom(int zoom) const
+{
+    for (const double mm : { m_top, m_left, m_width, m_height })
+        MMToPixelsZoom(zoom, mm);
 }
 
 void TCustomDesignCtrl::SetZoom(int zoom)

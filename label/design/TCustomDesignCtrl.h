@@ -42,6 +42,8 @@ public:
     // --- zoom in per cent and the conversions at it
     int Zoom() const { return m_zoom; }
     void SetZoom(int zoom);
+    // Throws what SetZoom(zoom) would throw, changing nothing.
+    void CheckZoom(int zoom) const;
     int MMToPixel(double mm) const;
     double PixelToMM(int px) const;
 

@@ -168,7 +168,9 @@ QString TCustomDesignText::ExtractCaptionPart(const QString& text) const
 int TCustomDesignText::DeviceFontHeight(int pointSize, int zoom)
 {
     // Once, in floating point: two rounded steps would print 10 pt as 13 pt at 600 ppi.
-    return -Round(double(pointSize) * Screen::PixelsPerInch() * zoom / 7200.0);
+    // Beyond the largest font the text could not show anyway; bounded before converting.
+    const double height = double(pointSize) * Screen::PixelsPerInch() * zoom / 7200.0;
+    return -Round(qBound(-double(TFont::MaxHeight), height, double(TFont::MaxHeight)));
 }
 
 void TCustomDesignText::DrawContent(TCanvas& canvas, const TRect& rect)

@@ -10,8 +10,8 @@ const bool kRegistered = [] {
     const QMetaObject* meta = &TDesignBarcode::staticMetaObject;
     DeclarePropertyDefault(meta, "BCTyp", int(bcCode39));
     DeclarePropertyDefault(meta, "BCShowText", int(bcoNone));
-    DeclarePropertyStored(
-        meta, "BCRatio", [](const QObject* o) { return static_cast<const TDesignBarcode*>(o)->BCRatio() != 0; });
+    // A new element's ratio is 2.0, so a ratio of 0 is written too.
+    DeclarePropertyInitial(meta, "BCRatio", 2.0);
     return true;
 }();
 } // namespace

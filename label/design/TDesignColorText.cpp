@@ -11,8 +11,8 @@ void TDesignColorText::SetFontSize(int size)
 {
     if (size == m_fontSize)
         return;
-    m_fontSize = size;
     Font()->SetSize(size);
+    m_fontSize = size;
 }
 
 QString TDesignColorText::GetDisplayText()

@@ -83,25 +83,48 @@ QImage TDesignImage::TurnBitmap(const QImage& source, int degrees)
     return source.transformed(QTransform().rotate(-d));
 }
 
+// The picture drawn opaque onto white at the given turned size (never larger than the
+// picture), then turned.
+QImage TDesignImage::turnedAt(const QSize& size) const
+{
+    const QImage& graphic = m_picture.Image();
+    if (graphic.isNull() || size.isEmpty())
+        return QImage();
+    const QSize unturned = quarterTurned(m_angle) ? size.transposed() : size;
+    QImage scaled = graphic.size() == unturned
+        ? graphic
+        : graphic.scaled(unturned, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (m_picture.GraphicKind() == TPicture::Kind::Bitmap) {
+        // The turned copy is opaque: a bitmap's masked colour counts as drawn.
+        if (scaled.format() != QImage::Format_RGB32)
+            scaled.convertTo(QImage::Format_RGB32);
+        return TurnBitmap(scaled, int(m_angle) * 90);
+    }
+    QImage flat(unturned, QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, scaled);
+    }
+    return TurnBitmap(flat, int(m_angle) * 90);
+}
+
+QImage TDesignImage::TurnedCopy() const
+{
+    if (!m_picture.HasGraphic() || m_picture.Image().isNull())
+        return QImage();
+    const QSize size = m_picture.Image().size();
+    return turnedAt(quarterTurned(m_angle) ? size.transposed() : size);
+}
+
 void TDesignImage::PictureChanged()
 {
     // An emptied picture takes its turned copy with it, or the old picture would print on.
+    m_turned = QImage();
+    m_turnedFor = QSize();
     if (!m_picture.HasGraphic()) {
-        m_turned = QImage();
         Invalidate();
         return;
-    }
-    const QImage& graphic = m_picture.Image();
-    if (graphic.isNull()) {
-        m_turned = QImage();
-    } else {
-        QImage flat(graphic.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        {
-            QPainter p(&flat);
-            p.drawImage(0, 0, graphic);
-        }
-        m_turned = TurnBitmap(flat, int(m_angle) * 90);
     }
     if (m_picture.GraphicKind() != TPicture::Kind::Metafile && m_picture.GraphicKind() != TPicture::Kind::Icon)
         m_picture.SetTransparent(Transparent());
@@ -163,6 +186,14 @@ void TDesignImage::DrawContent(TCanvas& canvas, const TRect& rect)
         p->setClipRect(rect.toQRect(), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     if (m_angle != ta0) {
+        // Made at the size drawn, never larger than the turned picture itself.
+        const QSize picture = quarterTurned(m_angle) ? QSize(m_picture.Height(), m_picture.Width())
+                                                     : QSize(m_picture.Width(), m_picture.Height());
+        const QSize size = picture.boundedTo(r.toQRect().size());
+        if (size != m_turnedFor) {
+            m_turned = turnedAt(size);
+            m_turnedFor = size;
+        }
         if (!m_turned.isNull())
             p->drawImage(r.toQRectF(), m_turned);
     } else {

@@ -36,8 +36,10 @@ public:
     void PictureChanged();
     // The rectangle the picture is drawn into (the turned size at ta90 and ta270).
     TRect CalcImageRect(const TRect& rect) const;
-    // The picture turned by Angle, drawn instead of the picture when Angle is not ta0.
-    const QImage& TurnedCopy() const { return m_turned; }
+    // The picture turned by Angle, opaque on white, at the picture's size; drawn instead of the
+    // picture when Angle is not ta0. Made when asked: the element keeps only the turned copy
+    // at the size it was last drawn.
+    QImage TurnedCopy() const;
 
     void DrawContent(TCanvas& canvas, const TRect& rect) override;
 
@@ -46,8 +48,11 @@ public:
     static QImage TurnBitmap(const QImage& source, int degrees);
 
 private:
+    QImage turnedAt(const QSize& size) const;
+
     TPicture m_picture;
-    QImage m_turned;
+    mutable QImage m_turned; // at the size last drawn
+    mutable QSize m_turnedFor;
     TAngle m_angle = ta0;
     bool m_stretch = true;
     bool m_center = true;

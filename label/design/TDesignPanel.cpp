@@ -5,6 +5,7 @@
 #include "SystemHelpers.h"
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
+#include "component/ComponentStream.h"
 #include "data/DataSet.h"
 #include "design/DesignHelpers.h"
 #include "design/TCustomDesignCtrl.h"
@@ -45,6 +46,11 @@ void TDesignPanel::RegisterElementClasses()
         RegisterElementClass<TDesignText>();
         RegisterElementClass<TDesignColorText>();
         RegisterElementClass<TDesignBarcode>();
+        // Sizes of 0 differ from what a new surface and a new element start from.
+        DeclarePropertyInitial(&TDesignPanel::staticMetaObject, "Width", 200.0);
+        DeclarePropertyInitial(&TDesignPanel::staticMetaObject, "Height", 200.0);
+        DeclarePropertyInitial(&TCustomDesignCtrl::staticMetaObject, "Width", 10.0);
+        DeclarePropertyInitial(&TCustomDesignCtrl::staticMetaObject, "Height", 10.0);
         return true;
     }();
     (void)registered;
@@ -129,8 +135,13 @@ void TDesignPanel::SetZoom(int zoom)
 {
     if (zoom == m_zoom)
         return;
-    // Checked first, so that a bad zoom leaves the surface and its elements alone.
-    MMToPixelsZoom(zoom, 0);
+    // Checked first for the surface and every element, so that a zoom at which any of them
+    // cannot be shown leaves all of them alone.
+    MMToPixelsZoom(zoom, m_width);
+    MMToPixelsZoom(zoom, m_height);
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
+            c->CheckZoom(zoom);
     m_zoom = zoom;
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
@@ -251,9 +262,17 @@ bool TDesignPanel::SaveToString(QString& s)
     return false;
 }
 
-void TDesignPanel::LoadFromString(const QString& s)
+ReadStop TDesignPanel::LoadFromString(const QString& s)
 {
+    ReadStop stop;
     if (!s.isEmpty())
-        StringToComponent(s, this);
-    SetZoom(100);
+        stop = StringToComponent(s, this);
+    try {
+        SetZoom(100);
+    } catch (const Exception& e) {
+        // The surface and its elements stay at the zoom the text left them at.
+        if (!stop.stopped)
+            stop = { true, 0, QStringLiteral("Zoom"), e.Message() };
+    }
+    return stop;
 }

@@ -102,8 +102,9 @@ public:
     // Reads component text into the surface (its elements become controls owned by the
     // surface's owner) and sets zoom 100. Existing controls stay: call DeleteControls first.
     // A text that is not component text throws EConvertError; a reading that stops early
-    // is silent.
-    void LoadFromString(const QString& s);
+    // is returned, as is a text whose elements cannot be shown at zoom 100 (then the surface
+    // and its elements keep the zoom the text gave them).
+    ReadStop LoadFromString(const QString& s);
 
 Q_SIGNALS:
     // The surface's look or size changed.

@@ -6,26 +6,83 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
+#include <atomic>
 
 namespace
 {
+std::atomic<qint64> g_totalPixels { 0 };
+
+qint64 pixelsOf(const QImage& img)
+{
+    return qint64(img.width()) * img.height();
+}
+
 const char* const kClassNames[] = { "", "TBitmap", "TJPEGImage", "TIcon", "TMetafile" };
 
-QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind)
+[[noreturn]] void tooLarge(const QString& what, const QSize& size)
 {
-    QImage img = QImage::fromData(bytes, format);
+    throw EConvertError(QStringLiteral("%1 is too large: %2 x %3 pixels, at most %4 million pixels are taken")
+                            .arg(what)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(TPicture::MaxPixels / 1000000));
+}
+
+[[noreturn]] void noRoom(const QString& what, const QSize& size)
+{
+    throw EConvertError(QStringLiteral("%1 (%2 x %3 pixels) does not fit beside the pictures already open: together "
+                                       "at most %4 million pixels are taken")
+                            .arg(what)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(TPicture::MaxTotalPixels / 1000000));
+}
+
+// Decoded only when the size its header gives is within the budgets (freed: the pixels of the
+// picture it replaces); the reader's allocation limit catches a header that understates it.
+QImage decodeWithin(const QByteArray& bytes, const char* format, const QString& what, qint64 freed)
+{
+    const auto check = [&](const QSize& size) {
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > TPicture::MaxPixels)
+            tooLarge(what, size);
+        if (g_totalPixels.load() - freed + pixels > TPicture::MaxTotalPixels)
+            noRoom(what, size);
+    };
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (size.isValid())
+        check(size);
+    reader.setAllocationLimit(int(TPicture::MaxPixels * 4 / (1024 * 1024)) + 1);
+    QImage img = reader.read();
+    if (!img.isNull())
+        check(img.size());
+    return img;
+}
+
+QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what, qint64 freed)
+{
+    QImage img = decodeWithin(bytes, format, what, freed);
     if (img.isNull())
         return img;
     // Bitmaps and JPEGs are opaque on the original platform; icons keep their mask.
-    return img.convertToFormat(
-        kind == TPicture::Kind::Icon ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage::Format wanted
+        = kind == TPicture::Kind::Icon ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (img.format() != wanted)
+        img.convertTo(wanted);
+    return img;
 }
 
-QImage decodeOrThrow(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what)
+QImage decodeOrThrow(
+    const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what, qint64 freed)
 {
-    QImage img = decode(bytes, format, kind);
+    QImage img = decode(bytes, format, kind, what, freed);
     if (img.isNull())
         throw EConvertError(QStringLiteral("%1 is not a valid %2 picture").arg(what, QString::fromLatin1(format)));
     return img;
@@ -37,6 +94,16 @@ TPicture::TPicture(QObject* qparent)
 {
 }
 
+TPicture::~TPicture()
+{
+    g_totalPixels -= pixelsOf(m_image);
+}
+
+qint64 TPicture::TotalPixels()
+{
+    return g_totalPixels.load();
+}
+
 QString TPicture::GraphicClassName() const
 {
     return QString::fromLatin1(kClassNames[int(m_kind)]);
@@ -46,6 +113,7 @@ void TPicture::set(Kind kind, const QByteArray& bytes, const QImage& image)
 {
     m_kind = kind;
     m_bytes = bytes;
+    g_totalPixels += pixelsOf(image) - pixelsOf(m_image);
     m_image = image;
     updateMasked();
     Q_EMIT Changed();
@@ -59,19 +127,27 @@ void TPicture::SetTransparent(bool transparent)
     updateMasked();
 }
 
+// A bitmap's transparent colour is masked in its one decoded copy: alpha 0, colour kept, so
+// that switching transparency off again gives the picture back.
 void TPicture::updateMasked()
 {
-    m_masked = QImage();
-    if (!m_transparent || m_kind != Kind::Bitmap || m_image.isNull())
+    if (m_kind != Kind::Bitmap || m_image.isNull())
+        return;
+    if (!m_transparent) {
+        if (m_image.format() != QImage::Format_RGB32)
+            m_image.convertTo(QImage::Format_RGB32); // sets every alpha, colours kept
+        return;
+    }
+    if (m_image.format() == QImage::Format_ARGB32)
         return;
     // The platform's automatic transparent colour: the bottom-left pixel.
     const QRgb key = m_image.pixel(0, m_image.height() - 1) & 0xFFFFFF;
-    m_masked = m_image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < m_masked.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_masked.scanLine(y));
-        for (int x = 0; x < m_masked.width(); ++x)
+    m_image.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < m_image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        for (int x = 0; x < m_image.width(); ++x)
             if ((line[x] & 0xFFFFFF) == key)
-                line[x] = 0;
+                line[x] = key;
     }
 }
 
@@ -79,7 +155,7 @@ void TPicture::Draw(QPainter& painter, const QRect& target) const
 {
     if (m_image.isNull() || target.isEmpty())
         return;
-    painter.drawImage(QRectF(target), m_masked.isNull() ? m_image : m_masked);
+    painter.drawImage(QRectF(target), m_image);
 }
 
 void TPicture::LoadFromFile(const QString& fileName)
@@ -110,11 +186,11 @@ void TPicture::LoadFromFile(const QString& fileName)
         throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
     const QString what = QStringLiteral("\"%1\"").arg(fileName);
     if (ext != QLatin1String("png")) {
-        set(kind, bytes, decodeOrThrow(bytes, format, kind, what));
+        set(kind, bytes, decodeOrThrow(bytes, format, kind, what, pixelsOf(m_image)));
         return;
     }
     // A PNG is kept as a bitmap, its transparent parts on white.
-    const QImage png = QImage::fromData(bytes, "PNG");
+    const QImage png = decodeWithin(bytes, "PNG", what, pixelsOf(m_image));
     if (png.isNull())
         throw EConvertError(QStringLiteral("%1 is not a valid PNG picture").arg(what));
     QImage flat(png.size(), QImage::Format_RGB32);
@@ -182,11 +258,12 @@ void TPicture::LoadData(const QByteArray& data)
             throw invalid();
         const QByteArray bytes = rest.mid(4, int(size));
         // An empty graphic of the platform: no pixels, nothing to decode.
-        const QImage image
-            = bytes.isEmpty() ? QImage() : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what);
+        const QImage image = bytes.isEmpty()
+            ? QImage()
+            : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what, pixelsOf(m_image));
         set(kind, bytes, image);
     } else if (is("TIcon")) {
-        set(Kind::Icon, rest, decodeOrThrow(rest, "ICO", Kind::Icon, what));
+        set(Kind::Icon, rest, decodeOrThrow(rest, "ICO", Kind::Icon, what, pixelsOf(m_image)));
     } else if (is("TMetafile")) {
         set(Kind::Metafile, rest, QImage());
     } else {

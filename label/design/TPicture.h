@@ -10,13 +10,23 @@ class QPainter;
 // The picture container of an image element: one graphic of the original platform's kinds
 // (bitmap, JPEG, icon, metafile) with the bytes it was loaded from, so that component text
 // writes it back byte for byte. A metafile is kept but cannot be drawn.
+//
+// A picture decodes to at most MaxPixels pixels, and all pictures held at one time to at most
+// MaxTotalPixels; beyond that a picture is refused before it is decoded (a few hundred bytes of
+// run-length bitmap can claim gigabytes). One decoded copy is kept.
 class TPicture : public TPersistent
 {
     Q_OBJECT
 public:
     enum class Kind { None, Bitmap, Jpeg, Icon, Metafile };
+    // 8 million pixels: a 100 by 100 mm picture at 600 pixels per inch is 5.6 million.
+    static constexpr qint64 MaxPixels = 8 * 1000 * 1000;
+    static constexpr qint64 MaxTotalPixels = 48 * 1000 * 1000;
+    // The pixels of all pictures held now.
+    static qint64 TotalPixels();
 
     explicit TPicture(QObject* qparent = nullptr);
+    ~TPicture() override;
 
     Kind GraphicKind() const { return m_kind; }
     bool HasGraphic() const { return m_kind != Kind::None; }
@@ -24,7 +34,8 @@ public:
     Q_INVOKABLE QString GraphicClassName() const;
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
-    // The decoded graphic; null for a metafile or no graphic.
+    // The decoded graphic; null for a metafile or no graphic. A transparent bitmap has its
+    // transparent colour at alpha 0 (the colour itself kept).
     const QImage& Image() const { return m_image; }
 
     // The graphic's transparency switch: a bitmap then leaves out the colour of its
@@ -59,6 +70,5 @@ private:
     Kind m_kind = Kind::None;
     QByteArray m_bytes; // the graphic's file bytes (metafile: its data as read)
     QImage m_image;
-    QImage m_masked; // the bitmap with its transparent colour left out
     bool m_transparent = false;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <zint.h>
 
@@ -177,8 +178,8 @@ Encoded code128(TBarcodeType typ, const QString& text, int subset, bool gs1)
     }
     int sum = values[0];
     for (int i = 1; i < values.size(); ++i)
-        sum += i * values[i];
-    values.append(sum % 103);
+        sum = (sum + (i % 103) * values[i]) % 103;
+    values.append(sum);
     values.append(kStop);
 
     Encoded out;
@@ -207,6 +208,35 @@ Encoded codabar(TBarcodeType typ, const QString& text, bool checksum)
     return zintEncode(typ, BARCODE_CODABAR, data, checksum ? 1 : 0, Runs::NarrowWide);
 }
 
+// The longest text each symbology takes, in the order of TBarcodeType (what a scanner reads;
+// Code 128 and EAN-128 as the usual encoders allow).
+constexpr int kMaxLength[] = {
+    90, // 2 of 5 interleaved
+    45, // 2 of 5 industrial
+    80, // 2 of 5 matrix
+    85, // Code 39
+    85, // Code 39 Extended
+    160, // Code 128A
+    160, // Code 128B
+    160, // Code 128C
+    107, // Code 93
+    107, // Code 93 Extended
+    65, // MSI
+    11, // POSTNET
+    60, // Codabar
+    8, // EAN-8
+    13, // EAN-13
+    12, // UPC-A
+    8, // UPC-E0
+    8, // UPC-E1
+    2, // UPC Supp2
+    5, // UPC Supp5
+    160, // EAN-128A
+    160, // EAN-128B
+    160, // EAN-128C
+};
+static_assert(std::size(kMaxLength) == size_t(bcCodeEAN128C) + 1);
+
 Encoded upcE(TBarcodeType typ, const QByteArray& digits)
 {
     const char numberSystem = typ == bcCodeUPC_E1 ? '1' : '0';
@@ -222,6 +252,9 @@ Encoded upcE(TBarcodeType typ, const QByteArray& digits)
 Encoded encode(TBarcodeType typ, const QString& text, bool checksum)
 {
     const int optional = checksum ? 1 : 0;
+    if (int(typ) >= 0 && int(typ) < int(std::size(kMaxLength))
+        && (digitsOnly(typ) ? text.trimmed() : text).size() > kMaxLength[typ])
+        failLength(typ);
     if (digitsOnly(typ)) {
         const QString trimmed = text.trimmed();
         for (const QChar c : trimmed)

@@ -93,6 +93,8 @@ using BarcodeTypes::TBarcodeType;
 //   Code 128C, EAN128C  an even number of digits
 //   Codabar     the data characters 0-9 - $ : / . +, framed by the start and stop characters
 //               A and B unless the text already begins and ends with one of A to D
+// Every symbology has a longest text (Code 128 and EAN-128: 160 characters, the others as
+// their standards allow); a longer one is an invalid length.
 // An empty text gives an empty pattern, which draws nothing. A text that cannot be
 // encoded raises Exception from every operation that needs the pattern.
 class TAsBarcode : public QObject

@@ -13,6 +13,7 @@ namespace
 struct Registry {
     QHash<QString, RegisteredClass> classes; // key: lower-case class name
     QHash<const QMetaObject*, QHash<QByteArray, QVariant>> defaults;
+    QHash<const QMetaObject*, QHash<QByteArray, QVariant>> initials;
     QHash<const QMetaObject*, QHash<QByteArray, std::function<bool(const QObject*)>>> stored;
     QList<TComponent*> modules;
     QHash<int, IntegerIdents> idents; // by meta type id
@@ -196,6 +197,8 @@ const StreamClass& StreamClassOf(const QMetaObject* meta)
         const QByteArray key(p.meta.name());
         if (auto d = lookUp(reg().defaults, meta, key))
             p.defaultValue = normalizedDefault(p, *d);
+        if (auto d = lookUp(reg().initials, meta, key))
+            p.initialValue = normalizedDefault(p, *d);
         if (auto s = lookUp(reg().stored, meta, key))
             p.stored = *s;
         // A redeclared property of a derived class takes the place of the base's one.
@@ -340,6 +343,12 @@ const QMetaObject* FindComponentClass(const QString& className)
 void DeclarePropertyDefault(const QMetaObject* meta, const char* property, const QVariant& value)
 {
     reg().defaults[meta].insert(QByteArray(property), value);
+    invalidate();
+}
+
+void DeclarePropertyInitial(const QMetaObject* meta, const char* property, const QVariant& value)
+{
+    reg().initials[meta].insert(QByteArray(property), value);
     invalidate();
 }
 

@@ -38,6 +38,7 @@ struct StreamProperty {
     QMetaEnum enumerator; // Enum, Set
     std::optional<IntegerIdents> idents; // IdentInt
     std::optional<QVariant> defaultValue; // the declared default
+    std::optional<QVariant> initialValue; // a new instance's value, when declared
     std::function<bool(const QObject*)> stored; // the declared stored predicate, may be empty
     bool writable = false;
 };

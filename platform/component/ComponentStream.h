@@ -68,6 +68,10 @@ const QMetaObject* FindComponentClass(const QString& className);
 // is not written. An ordinal or set property without one is always written; a string when not
 // empty; a float when not 0.
 void DeclarePropertyDefault(const QMetaObject* meta, const char* property, const QVariant& value);
+// The value a new instance starts from, where that is not the 0 or empty string the rule above
+// assumes: a float or string differing from it is written even when it is 0 or empty, so that
+// it reads back.
+void DeclarePropertyInitial(const QMetaObject* meta, const char* property, const QVariant& value);
 // A property written only when the predicate says so (the original "stored" clause).
 void DeclarePropertyStored(const QMetaObject* meta, const char* property, std::function<bool(const QObject*)> stored);
 

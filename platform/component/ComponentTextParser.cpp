@@ -200,7 +200,9 @@ private:
             if (digits == 0)
                 failAt(m_line, QStringLiteral("hexadecimal digits expected after $"));
             m_tok.type = Token::Integer;
-            m_tok.integer = negative ? -qint64(v) : qint64(v);
+            // Hexadecimal is the two's-complement bit pattern: $FFFFFFFFFFFFFFFF is -1, and the
+            // negation wraps in unsigned arithmetic, so -$8000000000000000 is the smallest integer.
+            m_tok.integer = qint64(negative ? quint64(0) - v : v);
         } else {
             bool isFloat = false;
             while (m_pos < m_s.size() && isDigit(m_s.at(m_pos)))

@@ -209,13 +209,15 @@ void ComponentWriter::writeProperties(QObject* object, const QString& prefix, in
             break;
         case StreamKind::Float: {
             const double v = value.toDouble();
-            if (p.defaultValue ? !IsDeclaredDefault(p, value) : v != 0)
+            if (p.defaultValue ? !IsDeclaredDefault(p, value)
+                               : v != 0 || (p.initialValue && v != p.initialValue->toDouble()))
                 writeLine(level, name, FloatText(v));
             break;
         }
         case StreamKind::String: {
             const QString v = value.toString();
-            if (p.defaultValue ? IsDeclaredDefault(p, value) : v.isEmpty())
+            if (p.defaultValue ? IsDeclaredDefault(p, value)
+                               : v.isEmpty() && (!p.initialValue || p.initialValue->toString().isEmpty()))
                 break;
             const QStringList pieces = StringPieces(v);
             if (pieces.size() == 1) {

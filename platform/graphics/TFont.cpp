@@ -1,5 +1,6 @@
 #include "graphics/TFont.h"
 
+#include "base/Exceptions.h"
 #include "base/MathUtil.h"
 #include "base/Screen.h"
 
@@ -37,23 +38,51 @@ const CharsetName kCharsets[] = {
 
 // The largest pixel size whose cell (ascent + descent) is not taller than the height, so that a
 // cell-height font never reaches beyond the cell. Hinting keeps the cell from scaling exactly
-// with the size, hence the search from the linear estimate.
+// with the size, hence the search from the linear estimate: galloping away from it, then
+// halving, so a few probes suffice at any height.
 int CellPixelSize(const QFont& font, int height)
 {
-    auto cellAt = [&font](int px) {
+    auto fits = [&font, height](int px) {
         QFont probe = font;
         probe.setPixelSize(px);
-        return QFontMetrics(probe).height();
+        return QFontMetrics(probe).height() <= height;
     };
+    if (height <= 1)
+        return 1;
     QFont probe = font;
     probe.setPixelSize(100);
     const double cell100 = QFontMetricsF(probe).height();
-    int px = cell100 > 0 ? qMax(1, Round(height * 100.0 / cell100)) : height;
-    while (px > 1 && cellAt(px) > height)
-        --px;
-    while (px < height && cellAt(px + 1) <= height)
-        ++px;
-    return px;
+    const int guess = cell100 > 0 ? int(qBound(1.0, std::nearbyint(height * 100.0 / cell100), double(height))) : height;
+    // lo fits (or is 1), hi does not (or is height + 1).
+    int lo = 1;
+    int hi = height + 1;
+    if (fits(guess)) {
+        lo = guess;
+        for (int step = 1; lo + step < hi; step *= 2) {
+            if (!fits(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+    } else {
+        hi = guess;
+        for (int step = 1; hi - step > lo; step *= 2) {
+            if (fits(hi - step)) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
+        }
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 QFont makeQFont(const FontFace& face)
@@ -125,6 +154,9 @@ void TFont::SetColor(TColor v)
 
 void TFont::SetHeight(int v)
 {
+    if (v < -MaxHeight || v > MaxHeight)
+        throw Exception(
+            QStringLiteral("Font height %1 is out of range (%2 to %3)").arg(v).arg(-MaxHeight).arg(MaxHeight));
     if (v == m_height)
         return;
     m_height = v;
@@ -162,6 +194,9 @@ int TFont::Size() const
 
 void TFont::SetSize(int points)
 {
+    if (points < -MaxSize || points > MaxSize)
+        throw Exception(
+            QStringLiteral("Font size %1 is out of range (%2 to %3)").arg(points).arg(-MaxSize).arg(MaxSize));
     SetHeight(-MulDiv(points, m_ppi, 72));
 }
 
@@ -186,7 +221,7 @@ void TFont::Assign(const TFont& src)
     m_pitch = src.m_pitch;
     m_style = src.m_style;
     if (src.m_ppi != m_ppi)
-        m_height = -MulDiv(src.Size(), m_ppi, 72);
+        m_height = qBound(-MaxHeight, -MulDiv(src.Size(), m_ppi, 72), MaxHeight);
     else
         m_height = src.m_height;
     if (before != m_height

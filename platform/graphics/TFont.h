@@ -67,7 +67,9 @@ size_t qHash(const FontFace& face, size_t seed = 0) noexcept;
 // A font value as the original platform has it. Height < 0 is the em height in pixels (the
 // character height without internal leading), Height > 0 the cell height (ascent + descent).
 // Size is in points; Size and Height are linked through PixelsPerInch (Size is not stored:
-// the Height is). Changed is emitted after every change.
+// the Height is). Changed is emitted after every change. Heights beyond MaxHeight pixels and
+// sizes beyond MaxSize points are refused (Exception): no label printer draws them, and the
+// drawing code's arithmetic stays far from overflow.
 class TFont : public TPersistent
 {
     Q_OBJECT
@@ -80,6 +82,11 @@ class TFont : public TPersistent
     Q_PROPERTY(int Size READ Size WRITE SetSize)
     Q_PROPERTY(Graphics::TFontStyles Style READ Style WRITE SetStyle)
 public:
+    // Qt's font metrics overflow from about 28,000 pixels; this is a letter of 35 cm at
+    // 1200 pixels per inch.
+    static constexpr int MaxHeight = 16384;
+    static constexpr int MaxSize = 3000;
+
     // The platform's default font: "Tahoma", 8 points (Height -11 at 96 pixels per inch),
     // clWindowText, DEFAULT_CHARSET, no style.
     explicit TFont(QObject* qparent = nullptr);

@@ -160,6 +160,24 @@ private Q_SLOTS:
         QVERIFY(cell.Right - (ink.right() + 1) <= 2);
     }
 
+    // A text fitted to a rectangle taller than any font takes the largest font, at once.
+    void hugeRectangle_data()
+    {
+        QTest::addColumn<TAngle>("angle");
+        QTest::newRow("upright") << ta0;
+        QTest::newRow("turned") << ta90;
+    }
+    void hugeRectangle()
+    {
+        QFETCH(TAngle, angle);
+        Sheet sheet(200, 200);
+        const TRect cell = angle == ta0 ? TRect(10, 10, 190, 1000000010) : TRect(10, 10, 1000000010, 190);
+        DrawAlignedText(sheet.canvas, cell, testFont(this), false, clNone, true, taVAuto, taHAuto, angle,
+            QStringLiteral("HIH"), false);
+        const QImage img = sheet.done();
+        QVERIFY(onlyInside(img, QRect(10, 10, 180, 180)));
+    }
+
     void outlineStaysInside_data()
     {
         QTest::addColumn<TAngle>("angle");

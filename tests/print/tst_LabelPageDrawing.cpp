@@ -4,6 +4,7 @@
 #include "TestDataSet.h"
 
 #include "TBaseLabelPrint.h"
+#include "base/Exceptions.h"
 #include "standard/TLabelDesign.h"
 
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <limits>
 
 namespace
 {
@@ -267,6 +269,68 @@ private Q_SLOTS:
         const QRect topMargin(0, 0, img.width(), area.y());
         if (!marginLines)
             QCOMPARE(TestSupport::countColor(img, 0xFFFFFF, topMargin), topMargin.width() * topMargin.height());
+    }
+
+    // More rows or columns than a page can hold are refused with a message naming the value.
+    void countBeyondAPageRefused_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<int>("count");
+        QTest::newRow("columns 2^31-1") << false << std::numeric_limits<int>::max();
+        QTest::newRow("rows 2^31-1") << true << std::numeric_limits<int>::max();
+        QTest::newRow("rows just beyond") << true << TBaseLabelPrint::MaxCellsPerAxis + 1;
+    }
+    void countBeyondAPageRefused()
+    {
+        QFETCH(bool, rows);
+        QFETCH(int, count);
+        Sheet s(3, 2, 4);
+        try {
+            if (rows)
+                s.job.SetPRowCount(count);
+            else
+                s.job.SetPColCount(count);
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(rows ? QLatin1String("_PRowCount") : QLatin1String("_PColCount")),
+                qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QString::number(count)), qPrintable(e.Message()));
+        }
+        QCOMPARE(s.job.PRowCount(), 3);
+        QCOMPARE(s.job.PColCount(), 2);
+        s.job.SetPRowCount(TBaseLabelPrint::MaxCellsPerAxis);
+        QCOMPARE(s.job.PRowCount(), TBaseLabelPrint::MaxCellsPerAxis);
+    }
+
+    // A page with the most rows and columns draws only the cells that lie on it, each with
+    // its position in fill order.
+    void pageCostsItsCells_data()
+    {
+        QTest::addColumn<int>("fillOrder");
+        QTest::newRow("row by row") << int(poLeft2Right);
+        QTest::newRow("column by column") << int(poTop2Bottom);
+    }
+    void pageCostsItsCells()
+    {
+        QFETCH(int, fillOrder);
+        const int n = TBaseLabelPrint::MaxCellsPerAxis;
+        Sheet s(n, n, 1, 50);
+        s.job.SetPrintOption(poPrintLayout);
+        s.job.SetPrintOrientation(TPrintOrientation(fillOrder));
+        s.recordCells();
+        const QStringList cells = s.drawAll();
+        const QRect page = s.job.PageRect().toQRect();
+        QStringList onPage;
+        for (int row = 1; row <= 12; ++row)
+            for (int col = 1; col <= 6; ++col)
+                if (s.job.GetLabelRect(row, col).toQRect().intersects(page)) {
+                    const int index = fillOrder == poLeft2Right ? (row - 1) * n + col : (col - 1) * n + row;
+                    onPage << QStringLiteral("1/%1,%2#%3=1").arg(row).arg(col).arg(index);
+                }
+        QVERIFY(onPage.size() >= 6);
+        for (const QString& cell : onPage)
+            QVERIFY2(cells.contains(cell), qPrintable(cell + QStringLiteral(" not in ") + cells.join(' ')));
+        QVERIFY2(cells.size() <= onPage.size() + 2 * 12 + 2 * 6 + 4, qPrintable(QString::number(cells.size())));
     }
 
     void noCellsWithoutRowsOrColumns()

@@ -308,10 +308,11 @@ private Q_SLOTS:
                                   << QStringList { "BCTyp = bcCode39Extended", "BCChecksum = False", "BCModul = 1",
                                          "BCShowText = bcoBoth" }
                                   << QStringList {};
-        QTest::newRow("ratio 0 left out")
-            << int(bcCode128C) << false << 12 << 0.0 << int(bcoTyp)
-            << QStringList { "BCTyp = bcCode128C", "BCChecksum = False", "BCModul = 12", "BCShowText = bcoTyp" }
-            << QStringList { "BCRatio" };
+        // A new element's ratio is 2.0: a ratio of 0 is written so that it reads back.
+        QTest::newRow("ratio 0 written") << int(bcCode128C) << false << 12 << 0.0 << int(bcoTyp)
+                                         << QStringList { "BCTyp = bcCode128C", "BCChecksum = False", "BCModul = 12",
+                                                "BCRatio = 0.0", "BCShowText = bcoTyp" }
+                                         << QStringList {};
         QTest::newRow("first value") << int(bcCode_2_5_interleaved) << false << 1 << 2.0 << int(bcoNone)
                                      << QStringList { "BCTyp = bcCode_2_5_interleaved" }
                                      << QStringList { "BCShowText" };

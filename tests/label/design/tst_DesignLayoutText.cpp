@@ -5,6 +5,7 @@
 #include "ScriptedUi.h"
 #include "base/Exceptions.h"
 #include "component/ComponentStream.h"
+#include "design/TDesignBarcode.h"
 #include "design/TDesignColorText.h"
 #include "design/TDesignImage.h"
 #include "design/TDesignPanel.h"
@@ -12,7 +13,9 @@
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
 
+#include <QPainter>
 #include <QTest>
+#include <cstdlib>
 
 using namespace DesignFixtures;
 
@@ -199,6 +202,163 @@ private Q_SLOTS:
         s.owner.FindComponent(QStringLiteral("DesignColorText1"))->SetDesigning(true);
         text = save(s.panel);
         QVERIFY(block(QStringLiteral("DesignColorText1")).contains(QStringLiteral("Caption = 'Kennung'")));
+    }
+
+    // Values of 0 where a new surface or element starts elsewhere are written, and read back.
+    void zeroSizesAndRatioReadBack()
+    {
+        Surface first;
+        first.panel->SetWidth(0);
+        first.panel->SetHeight(0);
+        auto* shape = new TDesignShape(&first.owner);
+        shape->SetParent(first.panel);
+        shape->SetWidth(0);
+        shape->SetHeight(0);
+        auto* bar = new TDesignBarcode(&first.owner);
+        bar->SetParent(first.panel);
+        bar->SetBCTyp(bcCode128B); // keeps any ratio
+        bar->SetBCRatio(0);
+        QCOMPARE(bar->BCRatio(), 0.0);
+        const QString text = save(first.panel);
+        for (const char* line : { "\n  Width = 0.0\n", "\n  Height = 0.0\n", "\n    Width = 0.0\n",
+                 "\n    Height = 0.0\n", "\n    BCRatio = 0.0\n" })
+            QVERIFY2(text.contains(QLatin1String(line)), line);
+
+        Surface second;
+        second.panel->LoadFromString(text);
+        QCOMPARE(second.panel->GetWidth(), 0.0);
+        QCOMPARE(second.panel->GetHeight(), 0.0);
+        QCOMPARE(second.panel->ControlCount(), 2);
+        auto* shape2 = qobject_cast<TDesignShape*>(second.panel->Controls(0));
+        auto* bar2 = qobject_cast<TDesignBarcode*>(second.panel->Controls(1));
+        QVERIFY(shape2 && bar2);
+        QCOMPARE(shape2->GetWidth(), 0.0);
+        QCOMPARE(shape2->GetHeight(), 0.0);
+        QCOMPARE(bar2->BCRatio(), 0.0);
+        QCOMPARE(save(second.panel), text);
+
+        // A ratio of 2.0, what a new element starts from, is written as before.
+        bar->SetBCRatio(2.0);
+        QVERIFY(save(first.panel).contains(QStringLiteral("\n    BCRatio = 2.0\n")));
+    }
+
+    // Font sizes no printer draws stop the reading at their line.
+    void absurdFontSizesStop_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("smallest height") << "Font.Height = -2147483648"
+                                         << "Font.Height";
+        QTest::newRow("huge size") << "Font.Size = 1610612736"
+                                   << "Font.Size";
+        QTest::newRow("huge cell height") << "Font.Height = 2000000000"
+                                          << "Font.Height";
+        QTest::newRow("colour text size") << "FontSize = 1610612736"
+                                          << "FontSize";
+    }
+    void absurdFontSizesStop()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, property);
+        Surface s;
+        const ReadStop stop
+            = s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n"
+                                                     "  object DesignColorText1: TDesignColorText\n    ")
+                + line + QStringLiteral("\n    Caption = 'after'\n  end\nend\n"));
+        QVERIFY(stop.stopped);
+        QCOMPARE(stop.line, 3);
+        QCOMPARE(stop.property, property);
+        auto* e = qobject_cast<TDesignColorText*>(s.owner.FindComponent(QStringLiteral("DesignColorText1")));
+        QVERIFY(e);
+        QCOMPARE(e->StoredCaption(), QString());
+        QVERIFY(std::abs(e->FontSize()) < 100);
+        QVERIFY(std::abs(e->Font()->Height()) < 100);
+    }
+
+    // An element a billion pixels tall prints its text into a small image at once.
+    void hugeElementPrints()
+    {
+        Surface s;
+        const ReadStop stop = s.panel->LoadFromString(QStringLiteral(
+            "object lp_main: TDesignPanel\n  Width = 50.0\n  Height = 30.0\n"
+            "  object DesignText1: TDesignText\n    Width = 40.0\n    Height = 264583000.0\n"
+            "    Caption = 'HIH'\n    VAlignment = taVAuto\n    HAlignment = taHAuto\n    BackColor = clRed\n"
+            "  end\nend\n"));
+        QVERIFY2(!stop.stopped, qPrintable(stop.reason));
+        QVERIFY(qobject_cast<TCustomDesignCtrl*>(s.panel->Controls(0))->PixelHeight() > 999000000);
+        QImage img = TestSupport::whiteImage(200, 120);
+        {
+            QPainter p(&img);
+            TCanvas canvas(&p, 96);
+            s.panel->PrintLabel(canvas, TRect(0, 0, 200, 120));
+        }
+        QVERIFY(TestSupport::countColor(img, qRgb(255, 0, 0)) > 0);
+    }
+
+    // A zoom at which an element cannot be shown leaves the surface and every element at the
+    // zoom they had.
+    void zoomThatCannotBeReachedChangesNothing()
+    {
+        Surface s;
+        s.panel->SetZoom(1);
+        const double lefts[] = { 5.0, 1000000000.0, 7.0 };
+        for (double left : lefts) {
+            auto* shape = new TDesignShape(&s.owner);
+            shape->SetParent(s.panel);
+            shape->SetZoom(1);
+            shape->SetLeft(left);
+        }
+        QVERIFY_THROWS_EXCEPTION(Exception, s.panel->SetZoom(100));
+        QCOMPARE(s.panel->Zoom(), 1);
+        for (int i = 0; i < s.panel->ControlCount(); ++i) {
+            auto* c = qobject_cast<TCustomDesignCtrl*>(s.panel->Controls(i));
+            QCOMPARE(c->Zoom(), 1);
+            QCOMPARE(c->PixelLeft(), c->MMToPixel(lefts[i]));
+        }
+        s.panel->SetZoom(2);
+        QCOMPARE(qobject_cast<TCustomDesignCtrl*>(s.panel->Controls(2))->Zoom(), 2);
+    }
+
+    // Reading such a layout stops at the line that cannot be shown, or, where the surface
+    // cannot be shown at zoom 100, says so and keeps the zoom the text gave.
+    void layoutThatCannotBeShownStops_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("element") << QStringLiteral("object lp_main: TDesignPanel\n  Zoom = 1\n"
+                                                   "  object DesignShape1: TDesignShape\n    Left = 5.0\n  end\n"
+                                                   "  object DesignShape2: TDesignShape\n    Left = 1000000000.0\n"
+                                                   "  end\nend\n")
+                                 << "Zoom" << 1;
+        QTest::newRow("element at any zoom")
+            << QStringLiteral("object lp_main: TDesignPanel\n  Zoom = 1\n"
+                              "  object DesignShape1: TDesignShape\n    Left = 5.0\n  end\n"
+                              "  object DesignShape2: TDesignShape\n    Left = 1000000000000.0\n  end\nend\n")
+            << "Left" << 100;
+        QTest::newRow("surface") << QStringLiteral("object lp_main: TDesignPanel\n  Zoom = 1\n"
+                                                   "  Width = 1000000000.0\n"
+                                                   "  object DesignShape1: TDesignShape\n    Left = 5.0\n  end\nend\n")
+                                 << "Zoom" << 1;
+    }
+    void layoutThatCannotBeShownStops()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, property);
+        QFETCH(int, zoom);
+        Surface s;
+        const ReadStop stop = s.panel->LoadFromString(text);
+        QVERIFY(stop.stopped);
+        QCOMPARE(stop.property, property);
+        QVERIFY(!stop.reason.isEmpty());
+        QCOMPARE(s.panel->Zoom(), zoom);
+        for (int i = 0; i < s.panel->ControlCount(); ++i)
+            QCOMPARE(qobject_cast<TCustomDesignCtrl*>(s.panel->Controls(i))->Zoom(), zoom);
+        // What is stored reads back the same way.
+        const QString stored = save(s.panel);
+        Surface again;
+        again.panel->LoadFromString(stored);
+        QCOMPARE(save(again.panel), stored);
     }
 
     void designerSurfaceExample()

@@ -4,12 +4,16 @@
 
 #include "base/Exceptions.h"
 #include "design/TDesignImage.h"
+#include "design/TDesignPanel.h"
 #include "design/TDesignShape.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+#include <QtEndian>
+#include <memory>
+#include <vector>
 
 using namespace DesignFixtures;
 
@@ -25,6 +29,27 @@ QImage solid(int w, int h, QRgb rgb = qRgb(0, 0, 255))
 void setBitmap(TDesignImage& e, const QImage& img)
 {
     e.Picture()->LoadData(pictureData("TBitmap", encode(img, "BMP"), true));
+}
+
+// A run-length bitmap that ends at once: a few dozen bytes that claim w x h pixels.
+QByteArray rleBitmap(int w, int h)
+{
+    QByteArray info(40, '\0');
+    qToLittleEndian<quint32>(40, info.data());
+    qToLittleEndian<qint32>(w, info.data() + 4);
+    qToLittleEndian<qint32>(h, info.data() + 8);
+    qToLittleEndian<quint16>(1, info.data() + 12);
+    qToLittleEndian<quint16>(8, info.data() + 14);
+    qToLittleEndian<quint32>(1, info.data() + 16); // BI_RLE8
+    qToLittleEndian<quint32>(2, info.data() + 20);
+    qToLittleEndian<quint32>(2, info.data() + 32); // two palette colours
+    const QByteArray palette("\xFF\x00\x00\x00\x00\x00\xFF\x00", 8);
+    const QByteArray pixels("\x00\x01", 2); // end of bitmap
+    QByteArray file("BM");
+    file += QByteArray(12, '\0');
+    qToLittleEndian<quint32>(quint32(14 + info.size() + palette.size() + pixels.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(14 + info.size() + palette.size()), file.data() + 10);
+    return file + info + palette + pixels;
 }
 
 QImage drawElement(TCustomDesignCtrl& e, int w = 120, int h = 120, const TRect& at = TRect(0, 0, 0, 0))
@@ -291,6 +316,90 @@ private Q_SLOTS:
         const QByteArray before = picture.SaveData();
         QVERIFY_THROWS_EXCEPTION(EConvertError, picture.LoadData(data));
         QCOMPARE(picture.SaveData(), before);
+    }
+
+    // A picture that decodes beyond the pixel budget is refused before it is decoded, and the
+    // picture keeps what it had.
+    void pictureBombRefused_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("5700 x 5700") << pictureData("TBitmap", rleBitmap(5700, 5700), true);
+        QTest::newRow("just beyond") << pictureData("TBitmap", rleBitmap(2829, 2829), true);
+        QTest::newRow("one line") << pictureData("TBitmap", rleBitmap(8000001, 1), true);
+    }
+    void pictureBombRefused()
+    {
+        QFETCH(QByteArray, data);
+        TPicture picture;
+        picture.LoadData(pictureData("TBitmap", encode(solid(3, 3), "BMP"), true));
+        const QByteArray before = picture.SaveData();
+        try {
+            picture.LoadData(data);
+            QFAIL("no exception");
+        } catch (const EConvertError& e) {
+            QVERIFY2(e.Message().contains(QLatin1String("too large")), qPrintable(e.Message()));
+        }
+        QCOMPARE(picture.SaveData(), before);
+        QCOMPARE(picture.Width(), 3);
+    }
+
+    void pictureWithinBudget()
+    {
+        TDesignImage e;
+        e.Picture()->LoadData(pictureData("TBitmap", rleBitmap(2000, 2000), true));
+        QCOMPARE(e.Picture()->Width(), 2000);
+        e.SetAngle(ta90);
+        e.SetPixelWidth(50);
+        e.SetPixelHeight(50);
+        // The palette's first colour (blue) fills what the runs leave out.
+        const QImage img = drawElement(e, 60, 60);
+        QCOMPARE(inkBox(img), QRect(0, 0, 50, 50));
+        QCOMPARE(e.TurnedCopy().size(), QSize(2000, 2000));
+    }
+
+    // All pictures held at one time share one budget; what is freed is room again.
+    void picturesShareOneBudget()
+    {
+        QCOMPARE(TPicture::TotalPixels(), 0);
+        const QByteArray large = pictureData("TBitmap", rleBitmap(2828, 2828), true);
+        std::vector<std::unique_ptr<TPicture>> held;
+        while (held.size() < 10) {
+            auto picture = std::make_unique<TPicture>();
+            try {
+                picture->LoadData(large);
+            } catch (const EConvertError& e) {
+                QVERIFY2(e.Message().contains(QLatin1String("does not fit")), qPrintable(e.Message()));
+                break;
+            }
+            held.push_back(std::move(picture));
+        }
+        QCOMPARE(qint64(held.size()), TPicture::MaxTotalPixels / (2828 * 2828));
+        // Replacing a picture frees its own pixels first.
+        held.front()->LoadData(large);
+        held.pop_back();
+        TPicture more;
+        more.LoadData(large);
+        held.clear();
+        more.Clear();
+        QCOMPARE(TPicture::TotalPixels(), 0);
+    }
+
+    // In a layout the element stays empty, and the reading stops at the picture.
+    void pictureBombInLayout()
+    {
+        Surface s;
+        const QString hex = QString::fromLatin1(pictureData("TBitmap", rleBitmap(5700, 5700), true).toHex());
+        const ReadStop stop = s.panel->LoadFromString(
+            QStringLiteral("object lp_main: TDesignPanel\n  object DesignImage1: TDesignImage\n    Picture.Data = {")
+            + hex + QStringLiteral("}\n    Angle = ta90\n  end\nend\n"));
+        QVERIFY(stop.stopped);
+        QCOMPARE(stop.line, 3);
+        QCOMPARE(stop.property, QStringLiteral("Picture.Data"));
+        QVERIFY2(stop.reason.contains(QLatin1String("too large")), qPrintable(stop.reason));
+        QCOMPARE(s.panel->ControlCount(), 1);
+        auto* image = qobject_cast<TDesignImage*>(s.panel->Controls(0));
+        QVERIFY(image && !image->Picture()->HasGraphic());
+        QCOMPARE(image->Angle(), ta0);
     }
 
     void unknownGraphicClassEmptiesThePicture()

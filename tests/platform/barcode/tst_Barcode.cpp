@@ -186,6 +186,25 @@ private Q_SLOTS:
         QCOMPARE(zbarRead(render(bc, angle, 80, 40), options), expected);
     }
 
+    // The longest Code 128 texts still read, with their check character from the full sum.
+    void longestCode128Reads_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Code128B") << int(bcCode128B) << QString(160, QLatin1Char('~'));
+        QTest::newRow("Code128A") << int(bcCode128A) << QString(160, QLatin1Char('_'));
+        QTest::newRow("Code128C") << int(bcCode128C) << QString(160, QLatin1Char('9'));
+    }
+    void longestCode128Reads()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, text);
+        TAsBarcode bc;
+        bc.SetTyp(TBarcodeType(typ));
+        bc.SetText(text);
+        QCOMPARE(zbarRead(render(bc, 0, 60, 40), {}), text);
+    }
+
     // Symbologies zbar does not read: patterns worked out by hand from the standards.
     void handPatterns_data()
     {
@@ -321,6 +340,25 @@ private Q_SLOTS:
                                                  << "Input too short (3 character minimum) (Codebar)";
         QTest::newRow("unknown type") << 23 << "1"
                                       << "23: wrong BarcodeType";
+        // Beyond a symbology's longest text: an invalid length, never a wrapped check sum.
+        QTest::newRow("Code128B 161") << int(bcCode128B) << QString(161, QLatin1Char('~'))
+                                      << "Invalid Text len (Code128B)";
+        QTest::newRow("Code128B 7000") << int(bcCode128B) << QString(7000, QLatin1Char('~'))
+                                       << "Invalid Text len (Code128B)";
+        QTest::newRow("Code128A 12000") << int(bcCode128A) << QString(12000, QLatin1Char('_'))
+                                        << "Invalid Text len (Code128A)";
+        QTest::newRow("Code128C 162") << int(bcCode128C) << QString(162, QLatin1Char('9'))
+                                      << "Invalid Text len (Code128C)";
+        QTest::newRow("EAN128B 161") << int(bcCodeEAN128B) << QString(161, QLatin1Char('z'))
+                                     << "Invalid Text len (EAN128B)";
+        QTest::newRow("Code39 86") << int(bcCode39) << QString(86, QLatin1Char('A')) << "Invalid Text len (Code39)";
+        QTest::newRow("2_5 interleaved 91")
+            << int(bcCode_2_5_interleaved) << QString(91, QLatin1Char('1')) << "Invalid Text len (2_5_interleaved)";
+        QTest::newRow("MSI 66") << int(bcCodeMSI) << QString(66, QLatin1Char('1')) << "Invalid Text len (MSI)";
+        QTest::newRow("Codabar 61") << int(bcCodeCodabar) << QString(61, QLatin1Char('1'))
+                                    << "Invalid Text len (Codebar)";
+        QTest::newRow("EAN13 long") << int(bcCodeEAN13) << QString(5000, QLatin1Char('1'))
+                                    << "Invalid Text len (EAN13)";
     }
     void cannotEncode()
     {

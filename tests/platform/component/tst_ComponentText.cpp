@@ -391,6 +391,33 @@ private Q_SLOTS:
         QCOMPARE(s->Font()->Color().value, clRed.value);
     }
 
+    void hexadecimalIntegers_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<int>("count");
+        QTest::newRow("negative") << "-$10" << true << -16;
+        QTest::newRow("all bits set") << "$FFFFFFFFFFFFFFFF" << true << -1;
+        QTest::newRow("negated all bits") << "-$FFFFFFFFFFFFFFFF" << true << 1;
+        // The smallest 64-bit integer: negating it must not overflow; too large for Count.
+        QTest::newRow("smallest 64-bit") << "-$8000000000000000" << false << 0;
+        QTest::newRow("smallest 64-bit positive") << "$8000000000000000" << false << 0;
+        QTest::newRow("smallest decimal") << "-9223372036854775808" << false << 0;
+    }
+    void hexadecimalIntegers()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, applies);
+        QFETCH(int, count);
+        TComponent root;
+        auto* s = new TSample(&root);
+        const ReadStop stop = ReadComponentText(sampleText({ QStringLiteral("Count = ") + value }), s);
+        QCOMPARE(stop.stopped, !applies);
+        if (!applies)
+            QCOMPARE(stop.property, QStringLiteral("Count"));
+        QCOMPARE(s->Count(), count);
+    }
+
     void caseInsensitiveNames()
     {
         TComponent root;
