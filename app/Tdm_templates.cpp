@@ -1,6 +1,6 @@
 #include "Tdm_templates.h"
 
-#include "DesignGlyphs.h"
+#include "DesignImages.h"
 #include "SystemHelpers.h"
 #include "Tdm.h"
 #include "base/Exceptions.h"
@@ -69,7 +69,8 @@ Tdm_templates::Tdm_templates(TComponent* owner)
     m_MemLabel->BeforeOpen = [this] { MemLabelBeforeOpen(); };
     m_ds_MemLabel = newSource(this, "ds_MemLabel", m_MemLabel);
 
-    m_il_design = DesignGlyphs();
+    for (int i = 0; i < DesignImages::Count; ++i)
+        m_il_design.append(DesignImages::Image(i).toImage());
 
     m_LabelDesign = new TLabelDesign(this);
     m_LabelDesign->SetName(QStringLiteral("LabelDesign"));
