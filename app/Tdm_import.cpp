@@ -23,18 +23,6 @@ namespace
 {
 const QString kAutoLoad = QStringLiteral("AUTOLOAD");
 
-QString fill(QString text, const QStringList& args)
-{
-    for (const QString& a : args) {
-        const qsizetype s = text.indexOf(QLatin1String("%s")), d = text.indexOf(QLatin1String("%d"));
-        const qsizetype at = s < 0 ? d : d < 0 ? s : std::min(s, d);
-        if (at < 0)
-            break;
-        text.replace(at, 2, a);
-    }
-    return text;
-}
-
 void showSelfClosing(const QString& text)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -72,16 +60,17 @@ QString Tdm_import::Text(const QString& key) const
 
 bool Tdm_import::ConfirmOverwrite(const QString& fileName) const
 {
-    return Ui().Confirm(fill(Text(QStringLiteral("str_overwrite_file")), { QDir::toNativeSeparators(fileName) }));
+    return Ui().Confirm(
+        FillLangText(Text(QStringLiteral("str_overwrite_file")), { QDir::toNativeSeparators(fileName) }));
 }
 
 QString Tdm_import::StatisticsText(Exchange::Direction direction, const Exchange::Statistics& s) const
 {
     if (direction == Exchange::Direction::Import)
-        return fill(Text(QStringLiteral("str_import_done")),
+        return FillLangText(Text(QStringLiteral("str_import_done")),
             { QString::number(s.records), QString::number(s.rowsRead), QString::number(s.emptyRowsSkipped),
                 QString::number(s.columns), QString::number(s.msecs) });
-    return fill(Text(QStringLiteral("str_export_done")),
+    return FillLangText(Text(QStringLiteral("str_export_done")),
         { QString::number(s.records), QString::number(s.columns), QString::number(s.msecs) });
 }
 

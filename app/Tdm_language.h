@@ -1,5 +1,6 @@
 #pragma once
 #include "component/Component.h"
+#include <QStringList>
 
 #include <QHash>
 #include <QString>
@@ -56,3 +57,6 @@ private:
 
 // The language data module; nullptr while none exists.
 Tdm_language* dm_language();
+
+// A message text with its "%s" and "%d" placeholders replaced by args, in order.
+QString FillLangText(QString text, const QStringList& args);

@@ -28,18 +28,6 @@ const QChar kDelimiters[] = { u';', u',', u'\t', u'|', u' ' };
 const QChar kQuotes[] = { u'"', u'\'', QChar() };
 const QString kSpecFilter = QStringLiteral("Specifications (*.ini);;All files (*)");
 
-// "%s" and "%d" replaced in order.
-QString fill(QString text, const QStringList& args)
-{
-    for (const QString& a : args) {
-        const qsizetype s = text.indexOf(QLatin1String("%s")), d = text.indexOf(QLatin1String("%d"));
-        const qsizetype at = s < 0 ? d : d < 0 ? s : std::min(s, d);
-        if (at < 0)
-            break;
-        text.replace(at, 2, a);
-    }
-    return text;
-}
 } // namespace
 
 TExchangeWizard::TExchangeWizard(Exchange::Direction direction, TdxMemData* records, QWidget* parent)
@@ -192,12 +180,13 @@ void TExchangeWizard::DeleteSpecificationClicked()
     const QString file = Ui().OpenFileName(Text(QStringLiteral("str_delete_spec")), QString(), kSpecFilter);
     if (file.isEmpty())
         return;
-    if (!Ui().Confirm(fill(Text(QStringLiteral("str_delete_spec_question")), { QDir::toNativeSeparators(file) })))
+    if (!Ui().Confirm(
+            FillLangText(Text(QStringLiteral("str_delete_spec_question")), { QDir::toNativeSeparators(file) })))
         return;
     QFile f(file);
     if (!f.remove())
         Ui().ShowError(
-            fill(Text(QStringLiteral("err_delete_spec")), { QDir::toNativeSeparators(file), f.errorString() }));
+            FillLangText(Text(QStringLiteral("err_delete_spec")), { QDir::toNativeSeparators(file), f.errorString() }));
 }
 
 int TExchangeWizard::nextId() const
@@ -216,9 +205,10 @@ void TExchangeWizard::updateRunSummary()
 {
     const Exchange::Options o = Options();
     const QString target = Exchange::UsesFile(o.format) ? QDir::toNativeSeparators(o.fileName) : formatName(o.format);
-    m_pages.l_Summary->setText(fill(Text(m_direction == Exchange::Direction::Import ? QStringLiteral("str_run_import")
-                                                                                    : QStringLiteral("str_run_export")),
-        { formatName(o.format), target, QString::number(m_records ? m_records->RecordCount() : 0) }));
+    m_pages.l_Summary->setText(
+        FillLangText(Text(m_direction == Exchange::Direction::Import ? QStringLiteral("str_run_import")
+                                                                     : QStringLiteral("str_run_export")),
+            { formatName(o.format), target, QString::number(m_records ? m_records->RecordCount() : 0) }));
     m_pages.pb_Progress->setValue(0);
     m_pages.l_Result->clear();
 }
@@ -233,7 +223,8 @@ bool TExchangeWizard::validateCurrentPage()
         }
         if (m_direction == Exchange::Direction::Import && Exchange::UsesFile(o.format)
             && !QFileInfo(o.fileName).isFile()) {
-            Ui().ShowError(fill(Text(QStringLiteral("err_no_such_file")), { QDir::toNativeSeparators(o.fileName) }));
+            Ui().ShowError(
+                FillLangText(Text(QStringLiteral("err_no_such_file")), { QDir::toNativeSeparators(o.fileName) }));
             return false;
         }
         return true;
