@@ -203,7 +203,7 @@ void TfTemplateSetup::buildInspector()
 {
     TDBInspector* insp = ui->NxInsp;
     insp->SetRowHeight(18);
-    insp->SetSplitterPos(130);
+    insp->SetSplitterPos(165);
     const QColor scrollBar = ColorToQColor(clScrollBar);
     const QColor lBorder(0xE0, 0xDD, 0xD8); // $D8DDE0 as 0x00BBGGRR
     auto row = [insp](TInspectorItemKind kind, const char* name, const char* caption, const char* field,

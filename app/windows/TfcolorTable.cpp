@@ -89,7 +89,7 @@ TfcolorTable::TfcolorTable(QWidget* parent)
     insp->setPalette(QPalette(palette().button().color()));
     insp->SetBooleanTexts(QStringLiteral("Wahr"), QStringLiteral("Falsch"));
     insp->SetPostPendingEdits(true);
-    insp->SetSplitterPos(80);
+    insp->SetSplitterPos(95);
     for (int row = 0; row < 7; ++row) {
         // Row 0 is typed, rows 1 to 5 open a dialog, row 6 is chosen from a list.
         auto* it = new TInspectorItem(row == 6 ? TInspectorItemKind::DropDown : TInspectorItemKind::Edit);

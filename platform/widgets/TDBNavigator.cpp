@@ -15,10 +15,10 @@ struct ButtonInfo {
     const char* hint;
 };
 const ButtonInfo kButtons[] = {
-    { TDBNavigator::nbFirst, "nbFirst", "\u23EE", "First record" },
+    { TDBNavigator::nbFirst, "nbFirst", "|\u25C0", "First record" },
     { TDBNavigator::nbPrior, "nbPrior", "\u25C0", "Prior record" },
     { TDBNavigator::nbNext, "nbNext", "\u25B6", "Next record" },
-    { TDBNavigator::nbLast, "nbLast", "\u23ED", "Last record" },
+    { TDBNavigator::nbLast, "nbLast", "\u25B6|", "Last record" },
     { TDBNavigator::nbInsert, "nbInsert", "+", "Insert record" },
     { TDBNavigator::nbDelete, "nbDelete", "\u2212", "Delete record" },
     { TDBNavigator::nbEdit, "nbEdit", "\u270E", "Edit record" },
