@@ -1,7 +1,9 @@
 #include "Tdm.h"
 
+#include "ActionImages.h"
 #include "SystemHelpers.h"
 #include "TAutoCompleteItem.h"
+#include "Tdm_import.h"
 #include "Tdm_language.h"
 #include "Tdm_templates.h"
 #include "base/Exceptions.h"
@@ -12,9 +14,13 @@
 #include "graphics/TFont.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/TsiLangLinked.h"
 #include "widgets/UiService.h"
+#include "windows/TfTemplateSetup.h"
+#include "windows/TfcolorTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
@@ -47,6 +53,39 @@ bool SameFile(const QString& a, const QString& b)
         return ca == cb;
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
+
+// The actions in the order of the list: object name (the key of its texts), category, image.
+struct ActionSpec {
+    const char* name;
+    const char* category;
+    int image;
+};
+constexpr ActionSpec kActions[Tdm::ActionCount] = {
+    { "a_exit", "Programme", 0 },
+    { "a_CatProgramm", "Programme", -1 },
+    { "a_openTemplates", "Programme", 1 },
+    { "a_templateSetup", "Module", 2 },
+    { "a_CatModule", "Module", -1 },
+    { "a_close", "Module", 3 },
+    { "a_printAll", "Print", 5 },
+    { "a_saveData", "Bearbeiten", 6 },
+    { "a_loadData", "Bearbeiten", 7 },
+    { "a_printSelect", "Print", 9 },
+    { "a_CatPrint", "Print", 10 },
+    { "a_CatEdit", "Bearbeiten", -1 },
+    { "a_CatData", "Bearbeiten", 11 },
+    { "a_Import", "Bearbeiten", 12 },
+    { "a_CatInfo", "Programme", -1 },
+    { "a_Help", "Programme", 15 },
+    { "a_About", "Programme", 14 },
+    { "a_saveLayout", "Layout", 17 },
+    { "a_previewLayout", "Layout", 18 },
+    { "a_Export", "Bearbeiten", 12 },
+    { "a_ColorTable", "Module", 4 },
+    { "a_saveGrid", "Module", 19 },
+    { "a_clearGrid", "Module", 20 },
+    { "a_labelDesign", "Module", 21 },
+};
 
 const QString kLabelDataFilter = QStringLiteral("Tavindordata (*.tvd2)");
 
@@ -98,16 +137,7 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
     m_tiAutoEdit = new TAutoCompleteItem(this);
     m_tiAutoEdit->SetName(QStringLiteral("tiAutoEdit"));
 
-    m_a_close = new QAction(QStringLiteral("a_close"), this);
-    m_a_close->setObjectName(QStringLiteral("a_close"));
-    m_a_close->setToolTip(QStringLiteral("a_close"));
-    connect(m_a_close, &QAction::triggered, this, [] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
-            w = QApplication::activeWindow();
-        if (w)
-            w->close();
-    });
+    createActions();
 
     g_dm = this;
     PrintDialogServices::Install(this, this);
@@ -125,6 +155,233 @@ Tdm::~Tdm()
         g_dm = nullptr;
     if (PrintDialogServices::Offsets() == static_cast<IPrinterOffsetsStore*>(this))
         PrintDialogServices::Install(nullptr, nullptr);
+}
+
+// --- actions
+
+void Tdm::createActions()
+{
+    m_actions.reserve(ActionCount);
+    for (const ActionSpec& spec : kActions) {
+        auto* a = new QAction(QLatin1String(spec.name), this);
+        a->setObjectName(QLatin1String(spec.name));
+        a->setToolTip(QLatin1String(spec.name));
+        a->setProperty("Category", QLatin1String(spec.category));
+        a->setProperty("ImageIndex", spec.image);
+        if (spec.image >= 0)
+            a->setIcon(ActionImages::Icon(spec.image));
+        connect(a, &QAction::triggered, this, [this, a] { Guarded([this, a] { al_ActionsExecute(a); }); });
+        m_actions.append(a);
+    }
+    al_ActionsUpdate();
+    // Visibility follows the database and the mode whenever the event loop is about to wait.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Tdm::al_ActionsUpdate);
+}
+
+QAction* Tdm::ActionByName(const QString& name) const
+{
+    for (QAction* a : m_actions)
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
+}
+
+QString Tdm::Category(const QAction* action)
+{
+    return action ? action->property("Category").toString() : QString();
+}
+
+int Tdm::ImageIndex(const QAction* action)
+{
+    const QVariant v = action ? action->property("ImageIndex") : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool Tdm::al_ActionsExecute(QAction* Action)
+{
+    using namespace MainMessages;
+    const int id = int(m_actions.indexOf(Action));
+    switch (id) {
+    case id_exit:
+        SendMainMessage(mcClose, 0);
+        break;
+    case id_openTemplates:
+        SelectTemplateFile();
+        break;
+    case id_templateSetup:
+        if (TfTemplateSetup* w = fTemplateSetup())
+            w->exec();
+        break;
+    case id_close: {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            w = QApplication::activeWindow();
+        if (w)
+            w->close();
+        break;
+    }
+    case id_printAll:
+        SendMainMessage(mcPrintAll, 0);
+        break;
+    case id_saveData:
+        SaveData();
+        break;
+    case id_loadData:
+        LoadData();
+        break;
+    case id_printSelect:
+        SendMainMessage(mcPrintSelected, 0);
+        break;
+    case id_Import:
+        ExecuteImport();
+        break;
+    case id_About:
+        Ui().About(QStringLiteral("Tavindor Nelvo"), GetFileVersion(m_exeName));
+        break;
+    case id_saveLayout:
+        if (Tdm_templates* templates = dm_templates())
+            templates->SaveLabelDesign();
+        break;
+    case id_previewLayout:
+        if (Tdm_templates* templates = dm_templates())
+            templates->LabelPrint()->ShowPreview(false);
+        break;
+    case id_Export:
+        ExecuteExport();
+        break;
+    case id_ColorTable:
+        if (TfcolorTable* w = fcolorTable())
+            w->exec();
+        break;
+    case id_saveGrid:
+        SendMainMessage(mcSaveGrid, 0);
+        break;
+    case id_clearGrid:
+        SendMainMessage(mcClearGrid, 0);
+        break;
+    case id_labelDesign:
+        if (Tdm_templates* templates = dm_templates())
+            templates->EditLabelDesign(0, templates->tTemplates());
+        break;
+    default:
+        // The groups and a_Help have no effect.
+        break;
+    }
+    return true;
+}
+
+void Tdm::al_ActionsUpdate()
+{
+    if (m_actions.size() != ActionCount)
+        return;
+    const bool c = IsConnected();
+    for (QAction* a : { a_CatProgramm(), a_exit(), a_openTemplates(), a_close() })
+        a->setEnabled(true);
+    for (QAction* a : { a_CatModule(), a_labelDesign(), a_templateSetup(), a_saveGrid(), a_clearGrid(), a_CatPrint(),
+             a_printAll(), a_printSelect(), a_CatEdit(), a_CatData(), a_loadData(), a_saveData(), a_Import(),
+             a_Export(), a_saveLayout(), a_previewLayout() })
+        a->setVisible(c);
+    a_ColorTable()->setVisible(c && m_Professional);
+    for (QAction* a : { a_About(), a_Help(), a_CatInfo() })
+        a->setVisible(true);
+}
+
+bool Tdm::HasSwitch(const QString& letters) const
+{
+    for (const QString& p : m_params)
+        if (p.size() > 1 && (p.at(0) == QLatin1Char('-') || p.at(0) == QLatin1Char('/'))
+            && p.mid(1).compare(letters, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// --- print requests, import, export and the batch
+
+void Tdm::PrintLabels(bool CopyAll, bool Option, bool CheckEmpty)
+{
+    Tdm_templates* templates = dm_templates();
+    if (!templates)
+        return;
+    TdxMemData* label = templates->MemLabel();
+    const int current = m_MemData->Active() ? m_MemData->RecNo() : 0;
+    m_MemData->DisableControls();
+    try {
+        if (CopyAll && m_MemData->Active()) {
+            if (!label->Active())
+                label->Open();
+            m_MemData->First();
+            while (!m_MemData->Eof()) {
+                label->Append();
+                for (int f = 1; f < m_MemData->FieldCount(); ++f) {
+                    const int target = label->FindField(m_MemData->FieldName(f));
+                    if (target > 0 && !m_MemData->FieldIsNull(f))
+                        label->SetFieldValue(target, m_MemData->FieldValue(f));
+                }
+                label->Post();
+                m_MemData->MoveBy(1);
+            }
+        }
+        if ((!label->Active() || label->RecordCount() == 0) && CheckEmpty)
+            throw Exception(GetLangText(QStringLiteral("err_NoData2Print")));
+        templates->LabelPrint()->PrintWithDialog(Option);
+        if (current > 0)
+            m_MemData->SetRecNo(current);
+    } catch (...) {
+        restoreAfterPrint(current);
+        throw;
+    }
+    restoreAfterPrint(current);
+}
+
+void Tdm::restoreAfterPrint(int recNo)
+{
+    if (Tdm_templates* templates = dm_templates())
+        templates->MemLabel()->Close();
+    if (recNo > 0 && m_MemData->Active() && m_MemData->RecNo() != recNo) {
+        try {
+            m_MemData->SetRecNo(recNo);
+        } catch (...) {
+            // The records stay where printing left them.
+        }
+    }
+    m_MemData->EnableControls();
+}
+
+void Tdm::ExecuteImport()
+{
+    Tdm_import::ExecuteImport();
+}
+
+void Tdm::ExecuteExport()
+{
+    Tdm_import::ExecuteExport();
+}
+
+void Tdm::RunAutoLoad()
+{
+    const QString specification = m_params.value(0);
+    const Tdm_import::AutoLoad autoLoad = Tdm_import::ReadAutoLoad(specification);
+    m_autoLoadRunning = true;
+    try {
+        OpenTemplateFile(autoLoad.TemplateFile);
+        if (Tdm_templates* templates = dm_templates()) {
+            // An unknown template would print the records on the wrong labels.
+            if (!templates->tTemplates()->Active()
+                || !templates->tTemplates()->Locate(QStringLiteral("ID"), qint64(autoLoad.TemplateID)))
+                throw Exception(QStringLiteral("The template database \"%1\" has no template with the ID %2 (key "
+                                               "\"TemplateID\" of the section \"AUTOLOAD\" in \"%3\").")
+                                    .arg(QDir::toNativeSeparators(autoLoad.TemplateFile),
+                                        QString::number(autoLoad.TemplateID), QDir::toNativeSeparators(specification)));
+            templates->SelectTemplate(autoLoad.TemplateID);
+        }
+        Tdm_import::ExecuteImport(specification);
+        PrintLabels(true, HasSwitch(QStringLiteral("D")), true);
+    } catch (...) {
+        m_autoLoadRunning = false;
+        throw;
+    }
+    SendMainMessage(MainMessages::mcClose, 0);
 }
 
 void Tdm::DataModuleCreate()

@@ -4,10 +4,12 @@
 #include "component/Component.h"
 #include "graphics/TColor.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class QAction;
+class QIcon;
 class TAutoCompleteItem;
 class TSqlDatabase;
 class TSqlTable;
@@ -103,9 +105,88 @@ public:
     // added to that list. Any other sender: nothing.
     void tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QString& AText);
 
-    // --- actions
+    // --- actions (al_Actions): each with its caption key as object name, its category and its
+    // image of il_16x16; every trigger goes to al_ActionsExecute, and al_ActionsUpdate runs
+    // whenever the event loop is about to wait.
+    enum TActionId : int {
+        id_exit,
+        id_CatProgramm,
+        id_openTemplates,
+        id_templateSetup,
+        id_CatModule,
+        id_close,
+        id_printAll,
+        id_saveData,
+        id_loadData,
+        id_printSelect,
+        id_CatPrint,
+        id_CatEdit,
+        id_CatData,
+        id_Import,
+        id_CatInfo,
+        id_Help,
+        id_About,
+        id_saveLayout,
+        id_previewLayout,
+        id_Export,
+        id_ColorTable,
+        id_saveGrid,
+        id_clearGrid,
+        id_labelDesign,
+        ActionCount
+    };
+    const QList<QAction*>& al_Actions() const { return m_actions; }
+    QAction* Action(TActionId id) const { return m_actions.at(id); }
+    // The action of that object name (without regard to case); nullptr when there is none.
+    QAction* ActionByName(const QString& name) const;
+    QAction* a_exit() const { return Action(id_exit); }
+    QAction* a_CatProgramm() const { return Action(id_CatProgramm); }
+    QAction* a_openTemplates() const { return Action(id_openTemplates); }
+    QAction* a_templateSetup() const { return Action(id_templateSetup); }
+    QAction* a_CatModule() const { return Action(id_CatModule); }
     // Closes the active window (the module windows' close button).
-    QAction* a_close() const { return m_a_close; }
+    QAction* a_close() const { return Action(id_close); }
+    QAction* a_printAll() const { return Action(id_printAll); }
+    QAction* a_saveData() const { return Action(id_saveData); }
+    QAction* a_loadData() const { return Action(id_loadData); }
+    QAction* a_printSelect() const { return Action(id_printSelect); }
+    QAction* a_CatPrint() const { return Action(id_CatPrint); }
+    QAction* a_CatEdit() const { return Action(id_CatEdit); }
+    QAction* a_CatData() const { return Action(id_CatData); }
+    QAction* a_Import() const { return Action(id_Import); }
+    QAction* a_CatInfo() const { return Action(id_CatInfo); }
+    QAction* a_Help() const { return Action(id_Help); }
+    QAction* a_About() const { return Action(id_About); }
+    QAction* a_saveLayout() const { return Action(id_saveLayout); }
+    QAction* a_previewLayout() const { return Action(id_previewLayout); }
+    QAction* a_Export() const { return Action(id_Export); }
+    QAction* a_ColorTable() const { return Action(id_ColorTable); }
+    QAction* a_saveGrid() const { return Action(id_saveGrid); }
+    QAction* a_clearGrid() const { return Action(id_clearGrid); }
+    QAction* a_labelDesign() const { return Action(id_labelDesign); }
+    // The category of an action (its group name, not translated).
+    static QString Category(const QAction* action);
+    // The index of an action's image in il_16x16; -1 for none.
+    static int ImageIndex(const QAction* action);
+
+    // Carries out Action's effect (under the error guard when run from a trigger). True: handled,
+    // which every action of the list is.
+    bool al_ActionsExecute(QAction* Action);
+    // Sets which actions are visible or enabled for the open database and its mode.
+    void al_ActionsUpdate();
+
+    // --- print requests, import, export and the batch
+    // Prints MemLabel's records (with CopyAll first a copy of every label record) through the
+    // print dialog; an empty set with CheckEmpty raises "err_NoData2Print". MemLabel closes and
+    // MemData returns to its current record in every case.
+    void PrintLabels(bool CopyAll, bool Option, bool CheckEmpty);
+    void ExecuteImport();
+    void ExecuteExport();
+    // The command-line batch: opens the specification's template database and template,
+    // imports, prints and closes the main window. Errors end it where they happen.
+    void RunAutoLoad();
+    // A command-line switch ("-X" or "/X", letters without regard to case) at any position.
+    bool HasSwitch(const QString& letters) const;
 
     // --- the main window's messages
     // Both wait until the main window has handled them; without a main window they do nothing.
@@ -121,6 +202,8 @@ private:
     void MemDataBeforeClose();
     void MemDataAfterPost();
     void tcolorTableAfterInsert();
+    void createActions();
+    void restoreAfterPrint(int recNo);
 
     QString m_exeName;
     QString m_AppDir;
@@ -135,7 +218,7 @@ private:
     TSqlTable* m_tcolorTable = nullptr;
     TdxMemData* m_MemData = nullptr;
     TAutoCompleteItem* m_tiAutoEdit = nullptr;
-    QAction* m_a_close = nullptr;
+    QList<QAction*> m_actions;
 };
 
 // The main data module; nullptr while none exists.

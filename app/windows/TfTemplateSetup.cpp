@@ -53,10 +53,21 @@ const struct {
 };
 } // namespace
 
+namespace
+{
+TfTemplateSetup* g_fTemplateSetup = nullptr;
+}
+
+TfTemplateSetup* fTemplateSetup()
+{
+    return g_fTemplateSetup;
+}
+
 TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     : Tf_org(parent, QStringLiteral("fTemplateSetup"))
     , ui(std::make_unique<Forms::Ui_TfTemplateSetup>())
 {
+    g_fTemplateSetup = this;
     auto* lay = new QVBoxLayout(ClientArea());
     lay->setContentsMargins(0, 0, 0, 0);
     auto* client = new QWidget(ClientArea());
@@ -177,6 +188,8 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
 
 TfTemplateSetup::~TfTemplateSetup()
 {
+    if (g_fTemplateSetup == this)
+        g_fTemplateSetup = nullptr;
     // Hiding may still commit a cell editor: everything it reaches must be alive.
     hide();
     disconnect(m_model, nullptr, this, nullptr);

@@ -64,3 +64,6 @@ private:
     QPrinter* m_previewPrinter = nullptr;
     QPrintPreviewWidget* m_pv = nullptr;
 };
+
+// The window the program created; nullptr while none exists.
+TfTemplateSetup* fTemplateSetup();

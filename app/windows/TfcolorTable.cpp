@@ -27,10 +27,21 @@ namespace
 const char* const kFields[] = { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" };
 } // namespace
 
+namespace
+{
+TfcolorTable* g_fcolorTable = nullptr;
+}
+
+TfcolorTable* fcolorTable()
+{
+    return g_fcolorTable;
+}
+
 TfcolorTable::TfcolorTable(QWidget* parent)
     : Tf_org(parent, QStringLiteral("fcolorTable"))
     , ui(std::make_unique<Forms::Ui_TfcolorTable>())
 {
+    g_fcolorTable = this;
     auto* lay = new QVBoxLayout(ClientArea());
     lay->setContentsMargins(0, 0, 0, 0);
     auto* client = new QWidget(ClientArea());
@@ -129,6 +140,8 @@ TfcolorTable::TfcolorTable(QWidget* parent)
 
 TfcolorTable::~TfcolorTable()
 {
+    if (g_fcolorTable == this)
+        g_fcolorTable = nullptr;
     hide();
     m_tcolorTable->BeforeOpen = nullptr;
     m_tcolorTable->AfterInsert = nullptr;

@@ -72,3 +72,6 @@ private:
     TFont m_dFont;
     int m_charSize = 6;
 };
+
+// The window the program created; nullptr while none exists.
+TfcolorTable* fcolorTable();

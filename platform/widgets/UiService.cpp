@@ -120,3 +120,19 @@ QString WidgetUi::PrinterSetup(const QString& printerName)
         return QString();
     return printer.printerName();
 }
+
+void UiService::About(const QString& name, const QString& text)
+{
+    ShowMessage(name + QLatin1Char('\n') + text);
+}
+
+void WidgetUi::About(const QString& name, const QString& text)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(name);
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.setText(QStringLiteral("<h3>%1</h3>").arg(name.toHtmlEscaped()));
+    box.setInformativeText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}

@@ -33,6 +33,8 @@ public:
     // The printer setup dialog, opened on that printer: the printer chosen, or an empty string
     // when cancelled. Base: cancelled.
     virtual QString PrinterSetup(const QString& printerName);
+    // The About box: the program's name as its title and headline, text below. Base: a notice.
+    virtual void About(const QString& name, const QString& text);
 
     static UiService& instance();
     // Installs a service (not owned); nullptr goes back to the widget-based one.
@@ -57,4 +59,5 @@ public:
     bool ChooseColor(TColor& color) override;
     bool ChooseFont(TFont& font) override;
     QString PrinterSetup(const QString& printerName) override;
+    void About(const QString& name, const QString& text) override;
 };
