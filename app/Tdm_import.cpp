@@ -113,7 +113,12 @@ Tdm_import::AutoLoad Tdm_import::ReadAutoLoad(const QString& specificationFile)
     const QString file = ini.readString(kAutoLoad, QStringLiteral("TEMPLATEFILE"));
     if (file.trimmed().isEmpty())
         throw Exception(QStringLiteral("The specification %1 names no template database (TEMPLATEFILE)").arg(where));
-    a.TemplateFile = Exchange::ResolveSpecificationPath(specificationFile, file);
+    try {
+        a.TemplateFile = Exchange::ResolveSpecificationPath(specificationFile, file);
+    } catch (const EFileError& e) {
+        throw EFileError(QStringLiteral("The specification %1 names the template database %2 (TEMPLATEFILE): %3")
+                             .arg(where, file.trimmed(), e.Message()));
+    }
     if (!ini.valueExists(kAutoLoad, QStringLiteral("TemplateID")))
         throw Exception(QStringLiteral("The specification %1 names no template (TemplateID)").arg(where));
     bool ok = false;

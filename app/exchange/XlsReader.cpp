@@ -1,95 +1,104 @@
 #include "exchange/XlsReader.h"
 
 #include "base/Exceptions.h"
+#include "exchange/XlsFrameFormat.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
-#include <freexl.h>
+#include <algorithm>
 
-XlsReader::XlsReader(const QString& fileName)
-    : m_source(QDir::toNativeSeparators(fileName))
+namespace
+{
+QString g_helperPath;
+int g_timeLimitMsecs = 120000;
+
+QByteArray runHelper(const QString& fileName, const QString& source)
 {
     if (!QFileInfo(fileName).isFile())
-        throw EFileError(QStringLiteral("Cannot open file %1").arg(m_source));
-    const int rc = freexl_open(QFile::encodeName(fileName).constData(), &m_handle);
-    if (rc != FREEXL_OK) {
-        if (m_handle)
-            freexl_close(m_handle);
-        m_handle = nullptr;
-        throw EFileError(QStringLiteral("%1 is no Excel 97-2003 workbook, or it is damaged (FreeXL error %2)")
-                             .arg(m_source)
-                             .arg(rc));
+        throw EFileError(QStringLiteral("Cannot open file %1").arg(source));
+    const QString helper = XlsReader::HelperPath();
+    if (!QFileInfo(helper).isExecutable())
+        throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader %2 is missing")
+                             .arg(source, QDir::toNativeSeparators(helper)));
+    QProcess p;
+    p.setProgram(helper);
+    // An absolute path never reads as an option.
+    p.setArguments({ QFileInfo(fileName).absoluteFilePath() });
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QIODevice::ReadOnly);
+    if (!p.waitForStarted(10000))
+        throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader %2 does not start (%3)")
+                             .arg(source, QDir::toNativeSeparators(helper), p.errorString()));
+    QByteArray out;
+    QDeadlineTimer deadline(XlsReader::TimeLimitMsecs());
+    auto stop = [&p](const QString& why) {
+        p.kill();
+        p.waitForFinished(5000);
+        throw EFileError(why);
+    };
+    while (p.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            stop(QStringLiteral(
+                "%1 cannot be read: the Excel 97-2003 reader took longer than %2 seconds and was stopped")
+                     .arg(source, QString::number(XlsReader::TimeLimitMsecs() / 1000.0)));
+        if (!p.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000))))
+            p.waitForFinished(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+        out += p.readAllStandardOutput();
+        if (out.size() > XlsReader::MaxOutputBytes)
+            stop(
+                QStringLiteral("%1 cannot be read: it holds more data than an Excel 97-2003 workbook can").arg(source));
     }
-    unsigned int password = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
-        freexl_close(m_handle);
-        m_handle = nullptr;
-        throw EFileError(QStringLiteral("%1 is protected by a password").arg(m_source));
-    }
-    if (freexl_select_active_worksheet(m_handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(m_handle, &m_rows, &m_columns) != FREEXL_OK) {
-        freexl_close(m_handle);
-        m_handle = nullptr;
-        throw EFileError(QStringLiteral("%1 holds no worksheet that can be read").arg(m_source));
+    out += p.readAllStandardOutput();
+    const QString detail = QString::fromLatin1(p.readAllStandardError().left(32)).trimmed();
+    if (p.exitStatus() == QProcess::CrashExit)
+        throw EFileError(QStringLiteral("%1 is damaged: the Excel 97-2003 reader stopped on it").arg(source));
+    switch (p.exitCode()) {
+    case XlsFrameFormat::ExitOk:
+        return out;
+    case XlsFrameFormat::ExitNotAWorkbook:
+        throw EFileError(
+            QStringLiteral("%1 is no Excel 97-2003 workbook, or it is damaged (FreeXL error %2)").arg(source, detail));
+    case XlsFrameFormat::ExitPassword:
+        throw EFileError(QStringLiteral("%1 is protected by a password").arg(source));
+    case XlsFrameFormat::ExitNoWorksheet:
+        throw EFileError(QStringLiteral("%1 holds no worksheet that can be read").arg(source));
+    case XlsFrameFormat::ExitBadCell:
+        throw EFileError(QStringLiteral("%1: row %2 cannot be read").arg(source, detail));
+    default:
+        throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader ended with code %2")
+                             .arg(source, QString::number(p.exitCode())));
     }
 }
+} // namespace
 
-XlsReader::~XlsReader()
+XlsReader::XlsReader(const QString& fileName)
 {
-    if (m_handle)
-        freexl_close(m_handle);
+    const QString source = QDir::toNativeSeparators(fileName);
+    setFrame(runHelper(fileName, source), fileName);
 }
 
-bool XlsReader::ReadRow(QVector<QVariant>& cells)
+QString XlsReader::HelperPath()
 {
-    cells.clear();
-    if (unsigned(m_row) >= m_rows)
-        return false;
-    const unsigned row = unsigned(m_row);
-    ++m_row;
-    for (unsigned short c = 0; c < m_columns; ++c) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(m_handle, row, c, &v) != FREEXL_OK)
-            throw EFileError(QStringLiteral("%1: row %2 cannot be read").arg(m_source).arg(m_row));
-        QVariant cell;
-        switch (v.type) {
-        case FREEXL_CELL_INT:
-            cell = double(v.value.int_value);
-            break;
-        case FREEXL_CELL_DOUBLE:
-            cell = v.value.double_value;
-            break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            cell = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-            break;
-        case FREEXL_CELL_DATE: {
-            const QDate d = QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate);
-            cell = d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v.value.text_value));
-            break;
-        }
-        case FREEXL_CELL_DATETIME: {
-            const QDateTime dt
-                = QDateTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            cell = dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(v.value.text_value));
-            break;
-        }
-        case FREEXL_CELL_TIME: {
-            const QTime t = QTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("hh:mm:ss"));
-            cell = t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(v.value.text_value));
-            break;
-        }
-        default:
-            break;
-        }
-        if (!cell.isNull()) {
-            if (cells.size() <= c)
-                cells.resize(c + 1);
-            cells[c] = cell;
-        }
-    }
-    return true;
+    if (!g_helperPath.isEmpty())
+        return g_helperPath;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tavindor-xlsread");
+}
+
+void XlsReader::SetHelperPath(const QString& path)
+{
+    g_helperPath = path;
+}
+
+int XlsReader::TimeLimitMsecs()
+{
+    return g_timeLimitMsecs;
+}
+
+void XlsReader::SetTimeLimitMsecs(int msecs)
+{
+    g_timeLimitMsecs = msecs;
 }

@@ -1,24 +1,23 @@
 #pragma once
-#include "exchange/TableReader.h"
+#include "exchange/XlsFrameReader.h"
 
-// The first worksheet of a legacy Excel workbook (BIFF, *.xls), read with FreeXL: texts,
-// numbers, dates and times.
-class XlsReader : public TableReader
+// The first worksheet of a legacy Excel workbook (BIFF, *.xls): texts, numbers, dates and
+// times. FreeXL reads it in the helper program tavindor-xlsread, beside this program, so that
+// a damaged file that crashes FreeXL ends in an error and not in a crash of ours.
+class XlsReader : public XlsFrameReader
 {
 public:
-    // Opens the workbook now; throws EFileError naming the file (not a workbook, damaged,
-    // protected by a password).
+    // Reads the workbook now; throws EFileError naming the file (not a workbook, damaged,
+    // protected by a password, the reader crashed, took too long or is missing).
     explicit XlsReader(const QString& fileName);
-    ~XlsReader() override;
-    XlsReader(const XlsReader&) = delete;
-    XlsReader& operator=(const XlsReader&) = delete;
-    bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override { return m_row; }
-    qint64 Size() const override { return m_rows; }
 
-private:
-    QString m_source;
-    const void* m_handle = nullptr;
-    unsigned int m_rows = 0;
-    unsigned short m_columns = 0;
+    // The helper: the one set here, else tavindor-xlsread in the program's folder.
+    static QString HelperPath();
+    static void SetHelperPath(const QString& path);
+    // How long the helper may read before it is stopped.
+    static int TimeLimitMsecs();
+    static void SetTimeLimitMsecs(int msecs);
+    // Output of the helper beyond this is refused (a damaged file can repeat one long text in
+    // every cell).
+    static constexpr qint64 MaxOutputBytes = qint64(512) * 1024 * 1024;
 };
