@@ -29,6 +29,8 @@ void showSelfClosing(const QString& text)
         return;
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tavindor Nelvo"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // The batch ends the program right after its import: the box must not keep it running.
+    box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setModal(false);
     QTimer::singleShot(5000, box, &QWidget::close);
     box->show();
