@@ -3,11 +3,20 @@
 #include "support_TemplateFixtures.h"
 
 #include "ActionImages.h"
+#include "TLabelPrint.h"
 #include "Tdm_language.h"
+#include "Tf_LabelPreview.h"
 #include "data/TdxMemData.h"
+#include "design/TDesignPanel.h"
 #include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
+#include "standard/TLabelDesign.h"
+#include "windows/TExchangeWizard.h"
+#include "windows/TfTemplateSetup.h"
+#include "windows/TfcolorTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
@@ -47,6 +56,34 @@ QStringList names(const QList<QAction*>& actions, bool (QAction::*property)() co
             out << a->objectName();
     return out;
 }
+
+// The class and object name of the modal window that is up once the event loop runs; script
+// then ends it.
+void whenModal(QString& seen, const std::function<void(QWidget*)>& script)
+{
+    QTimer::singleShot(50, [&seen, script] {
+        QWidget* w = QApplication::activeModalWidget();
+        seen = w ? QLatin1String(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() : QString();
+        if (w)
+            script(w);
+    });
+}
+
+// The label designer as the print job opens it, recorded instead of shown.
+struct FakeDesigner : ILabelDesignerWindow {
+    QStringList* log;
+    TDesignPanel surface;
+    explicit FakeDesigner(QStringList* l)
+        : log(l)
+    {
+    }
+    void SetDesignField(const TField&) override { }
+    TDesignPanel* Surface() override { return &surface; }
+    void ShowDesignWindow(double width, double height) override
+    {
+        *log << QStringLiteral("designer %1 x %2").arg(width).arg(height);
+    }
+};
 
 const QStringList kAll = { "a_exit", "a_CatProgramm", "a_openTemplates", "a_templateSetup", "a_CatModule", "a_close",
     "a_printAll", "a_saveData", "a_loadData", "a_printSelect", "a_CatPrint", "a_CatEdit", "a_CatData", "a_Import",
@@ -201,6 +238,83 @@ private Q_SLOTS:
         QCOMPARE(f.ui.log.size(), 1);
         QVERIFY2(
             f.ui.log.first().startsWith(QStringLiteral("message: Tavindor Nelvo\n")), qPrintable(f.ui.log.first()));
+    }
+
+    // The module windows open modally; Close on them asks first.
+    void moduleWindowsOpenModally()
+    {
+        Fixture f;
+        QVERIFY(f.open(shipped(f, QStringLiteral("Farbcode.tdbd"))));
+        TfTemplateSetup setup;
+        TfcolorTable colors;
+        const QString question = f.module.GetLangText(QStringLiteral("str_close_modul"));
+        const QList<QPair<QAction*, QString>> cases
+            = { { f.module.a_templateSetup(), QStringLiteral("TfTemplateSetup fTemplateSetup") },
+                  { f.module.a_ColorTable(), QStringLiteral("TfcolorTable fcolorTable") } };
+        for (const auto& c : cases) {
+            QString seen;
+            bool stayed = false;
+            whenModal(seen, [&](QWidget* w) {
+                f.module.a_close()->trigger(); // No to the question
+                stayed = w->isVisible();
+                f.ui.confirmAnswers = { true };
+                f.module.a_close()->trigger();
+            });
+            f.ui.log.clear();
+            c.first->trigger();
+            QCOMPARE(seen, c.second);
+            QVERIFY(stayed);
+            QCOMPARE(f.ui.confirms(), QStringList({ question, question }));
+        }
+        QVERIFY(!setup.isVisible() && !colors.isVisible());
+        QCOMPARE(f.ui.errors(), QStringList());
+    }
+
+    // Import and export run their wizard over the records; the preview and the label designer
+    // of the template's print job open.
+    void windowsOfTheTemplate()
+    {
+        Fixture f;
+        QVERIFY(f.open(shipped(f, QStringLiteral("Farbcode.tdbd"))));
+        f.addRecord({ QStringLiteral("A-1") });
+        for (QAction* a : { f.module.a_Import(), f.module.a_Export() }) {
+            QString seen;
+            whenModal(seen, [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+            a->trigger();
+            QCOMPARE(seen.section(QLatin1Char(' '), 0, 0), QStringLiteral("TExchangeWizard"));
+        }
+        QCOMPARE(f.module.MemData()->RecordCount(), 1);
+
+        TLabelPrint* job = f.templates.LabelPrint();
+        f.module.a_previewLayout()->trigger();
+        QCOMPARE(job->PreviewWindows().size(), 1);
+        QVERIFY(!job->PreviewWindows().first()->isModal());
+        job->PreviewWindows().first()->close();
+
+        QStringList log;
+        TLabelPrint::SetDesignerFactory(
+            [&log](TComponent*) { return std::unique_ptr<ILabelDesignerWindow>(new FakeDesigner(&log)); });
+        f.module.a_labelDesign()->trigger();
+        TLabelPrint::SetDesignerFactory(nullptr);
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(f.ui.errors(), QStringList());
+    }
+
+    // Save layout stores the Standard layout in the current template.
+    void saveLayoutStoresTheLayout()
+    {
+        Fixture f;
+        QVERIFY(f.open(shipped(f, QStringLiteral("Standard.tdbd"))));
+        TSqlTable* t = f.templates.tTemplates();
+        t->First();
+        f.templates.SelectTemplate(t->FieldValue(t->FieldByName(QStringLiteral("ID"))).toInt());
+        TLabelDesign* design = f.templates.LabelDesign();
+        design->SetMaxFields(design->MaxFields() == 3 ? 4 : 3);
+        const QString text = design->SaveToString();
+        QVERIFY(Tdm_templates::LayoutText(t, QStringLiteral("Design")) != text);
+        f.module.a_saveLayout()->trigger();
+        QCOMPARE(Tdm_templates::LayoutText(t, QStringLiteral("Design")), text);
+        QCOMPARE(f.ui.errors(), QStringList());
     }
 
     // An error of a command is shown, not thrown out of the event loop.
