@@ -179,8 +179,8 @@ private Q_SLOTS:
                                           << "no template with the ID 99" << true;
         QTest::newRow("no template") << QByteArray("[AUTOLOAD]\nTemplatefile=$DB\n") << rows << "(TemplateID)" << false;
         QTest::newRow("no section") << QByteArray() << rows << "no section [AUTOLOAD]" << false;
-        QTest::newRow("missing database")
-            << QByteArray("[AUTOLOAD]\nTemplatefile=db/Fehlt.tdbd\nTemplateID=1\n") << rows << "Fehlt.tdbd" << false;
+        QTest::newRow("missing database") << QByteArray("[AUTOLOAD]\nTemplatefile=db/Fehlt.tdbd\nTemplateID=1\n")
+                                          << rows << "$DIR/db/Fehlt.tdbd" << false;
         QTest::newRow("a folder") << QByteArray("[AUTOLOAD]\nTemplatefile=db\nTemplateID=1\n") << rows
                                   << "is no regular file" << false;
         QTest::newRow("nothing imported") << QByteArray("[AUTOLOAD]\nTemplatefile=$DB\nTemplateID=1\n") << QByteArray()
@@ -195,6 +195,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(bool, connected);
         Batch f(autoLoad, rows);
+        // Relative paths are taken from the specification's folder.
+        error.replace(QLatin1String("$DIR"), QDir::toNativeSeparators(f.dir));
         f.module.siLang()->SetTexts({ { QStringLiteral("err_NoData2Print"),
             QStringLiteral("Es sind keine Etikettendaten zum Drucken vorhanden.") } });
         PrintScript::dialogsShown();
