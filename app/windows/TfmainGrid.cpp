@@ -328,7 +328,7 @@ void TfmainGrid::applyColumns()
 
 void TfmainGrid::captureColumns()
 {
-    if (!m_model || m_model->columnCount() == 0)
+    if (m_applying || !m_model || m_model->columnCount() == 0)
         return;
     QHeaderView* h = horizontalHeader();
     QVector<Column> ordered;
@@ -354,7 +354,8 @@ void TfmainGrid::captureColumns()
 
 void TfmainGrid::fitColumns()
 {
-    if (!m_model || m_columns.isEmpty())
+    // Hiding and moving sections resizes the view: not while the columns are being applied.
+    if (m_applying || !m_model || m_columns.isEmpty())
         return;
     const int total = viewport()->width();
     // Not laid out yet: the widths are fitted once the grid has its size.

@@ -28,6 +28,8 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    // Every cell edits itself (the new-record row has no source cell to ask).
+    QModelIndex buddy(const QModelIndex& index) const override { return index; }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -105,6 +107,8 @@ public:
     void FocusCell(int row, int column);
     // The first column shown, as a model column; -1 when none.
     int FirstShownColumn() const;
+    // A cell's editor is open.
+    bool IsEditing() const { return state() == EditingState; }
     // Ends an edit in a cell, keeping what was typed.
     void CommitEdit();
     // Holds back following the dataset's current record (while rows are copied one by one).
