@@ -1,12 +1,8 @@
+#include "Program.h"
 #include "printing/PrintAllocator.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
     KeepPrintBuffersOnHeap();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavindor Nelvo"));
-    // The main window arrives with the application layer; until then there is nothing to show.
-    return 0;
+    return ProgramMain(argc, argv);
 }

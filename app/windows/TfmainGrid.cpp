@@ -1,0 +1,616 @@
+#include "windows/TfmainGrid.h"
+
+#include "TAutoCompleteItem.h"
+#include "Tdm.h"
+#include "data/TdxMemData.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/MemDataModel.h"
+
+#include <QCompleter>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSet>
+
+namespace
+{
+const QString kViewName = QStringLiteral("G_MAIN");
+constexpr int kMaxColumnWidth = 10000;
+
+QColor RowColor(const TcxStyle& style)
+{
+    const quint32 c = quint32(style.Color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+} // namespace
+
+// --- the model
+
+TfmainGridModel::TfmainGridModel(TdxMemData* dataSet, QObject* parent)
+    : QIdentityProxyModel(parent)
+    , m_dataSet(dataSet)
+    , m_source(new MemDataModel(dataSet, this))
+{
+    setSourceModel(m_source);
+}
+
+int TfmainGridModel::NewRecordRow() const
+{
+    // Only open records (which have columns) get a row for a new one.
+    return m_source->columnCount() > 0 ? m_source->rowCount() : -1;
+}
+
+int TfmainGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_source->rowCount() + (NewRecordRow() >= 0 ? 1 : 0);
+}
+
+QModelIndex TfmainGridModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!parent.isValid() && IsNewRecordRow(row) && column >= 0 && column < columnCount())
+        return createIndex(row, column);
+    return QIdentityProxyModel::index(row, column, parent);
+}
+
+QModelIndex TfmainGridModel::sibling(int row, int column, const QModelIndex& idx) const
+{
+    return idx.isValid() ? index(row, column) : QModelIndex();
+}
+
+QModelIndex TfmainGridModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (proxyIndex.isValid() && IsNewRecordRow(proxyIndex.row()))
+        return QModelIndex();
+    return QIdentityProxyModel::mapToSource(proxyIndex);
+}
+
+QVariant TfmainGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::BackgroundRole) {
+        if (IsNewRecordRow(index.row()))
+            return QVariant();
+        // Rows 1, 3, 5 ... as the user counts them take the first style.
+        return RowColor(index.row() % 2 == 0 ? Tdm::cxRow1 : Tdm::cxRow2);
+    }
+    if (IsNewRecordRow(index.row()))
+        return QVariant();
+    return QIdentityProxyModel::data(index, role);
+}
+
+QVariant TfmainGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && IsNewRecordRow(section)) {
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("*");
+        return QVariant();
+    }
+    return m_source->headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TfmainGridModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && IsNewRecordRow(index.row()))
+        return m_source->flags(m_source->index(0, index.column())) | Qt::ItemIsEditable | Qt::ItemIsEnabled
+            | Qt::ItemIsSelectable;
+    return QIdentityProxyModel::flags(index);
+}
+
+bool TfmainGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !IsNewRecordRow(index.row()))
+        return QIdentityProxyModel::setData(index, value, role);
+    TdxMemData* ds = m_dataSet;
+    // An empty cell makes no record.
+    if (!ds || role != Qt::EditRole || !value.isValid() || value.toString().isEmpty() || index.column() < 1)
+        return false;
+    int row = -1;
+    const bool done = Guarded([&] {
+        if (ds->State() != TDataSetState::dsBrowse)
+            ds->Post();
+        ds->Append();
+        try {
+            ds->SetFieldValue(index.column(), value);
+            ds->Post();
+        } catch (...) {
+            ds->Cancel();
+            throw;
+        }
+        row = ds->RecNo() - 1;
+    });
+    if (done && row >= 0)
+        Q_EMIT NewRecordPosted(row, index.column());
+    return done;
+}
+
+// --- the cell editors
+
+QWidget* TfmainGridDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const TfmainGridModel*>(index.model());
+    TdxMemData* ds = model ? model->DataSet() : nullptr;
+    if (ds && ds->Active() && index.column() > 0 && index.column() < ds->FieldCount()
+        && ds->FieldDef(index.column()).DataType == ftString) {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        if (const int size = ds->FieldSize(index.column()); size > 0)
+            editor->setMaxLength(size);
+        if (Tdm* module = dm()) {
+            auto* completer = new QCompleter(module->tiAutoEdit()->Model(), editor);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setCompletionMode(QCompleter::PopupCompletion);
+            editor->setCompleter(completer);
+        }
+        return editor;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TfmainGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setModelData(editor, model, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && line->completer() && !line->text().isEmpty())
+        if (Tdm* module = dm())
+            module->tiAutoEditPropertiesNewLookupDisplayText(line, line->text());
+}
+
+bool TfmainGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// --- the view
+
+TfmainGrid::TfmainGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setTabKeyNavigation(true);
+    setFrameShape(QFrame::StyledPanel);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setWordWrap(false);
+    m_delegate = new TfmainGridDelegate(this);
+    setItemDelegate(m_delegate);
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsMovable(true);
+    h->setHighlightSections(false);
+    h->setStretchLastSection(true);
+    h->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(h, &QHeaderView::customContextMenuRequested, this, &TfmainGrid::headerMenu);
+    connect(h, &QHeaderView::sectionMoved, this, [this] {
+        if (!m_applying)
+            captureColumns();
+    });
+    connect(h, &QHeaderView::sectionResized, this, [this] {
+        if (!m_applying)
+            captureColumns();
+    });
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+TfmainGrid::~TfmainGrid() = default;
+
+void TfmainGrid::SetDataSet(TdxMemData* dataSet)
+{
+    QAbstractItemModel* old = model();
+    m_model = dataSet ? new TfmainGridModel(dataSet, this) : nullptr;
+    setModel(m_model);
+    delete old;
+    if (!m_model)
+        return;
+    // A reset (opening, loading, printing) gives the header fresh sections: show ours again.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!m_applying)
+            captureColumns();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfmainGrid::applyColumns);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &TfmainGrid::applyColumns);
+    connect(m_model, &TfmainGridModel::NewRecordPosted, this, &TfmainGrid::newRecordPosted);
+    connect(dataSet, &TDataSet::Scrolled, this, &TfmainGrid::dataSetScrolled);
+    applyColumns();
+}
+
+TdxMemData* TfmainGrid::DataSet() const
+{
+    return m_model ? m_model->DataSet() : nullptr;
+}
+
+void TfmainGrid::ClearColumns()
+{
+    m_columns.clear();
+    applyColumns();
+}
+
+void TfmainGrid::AddColumn(const QString& field, const QString&)
+{
+    for (const Column& c : m_columns)
+        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
+            return;
+    m_columns.append(Column { field, 0, false });
+    applyColumns();
+}
+
+const QVector<TfmainGrid::Column>& TfmainGrid::Columns() const
+{
+    return m_columns;
+}
+
+QStringList TfmainGrid::ColumnFields() const
+{
+    QStringList out;
+    for (const Column& c : m_columns)
+        out << c.Field;
+    return out;
+}
+
+int TfmainGrid::ModelColumn(const QString& field) const
+{
+    TdxMemData* ds = DataSet();
+    if (!ds || !ds->Active() || !m_model || m_model->columnCount() == 0)
+        return -1;
+    const int f = ds->FindField(field);
+    return f > 0 && f < m_model->columnCount() ? f : -1;
+}
+
+void TfmainGrid::SetColumnHidden(const QString& field, bool hidden)
+{
+    for (Column& c : m_columns)
+        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
+            c.Hidden = hidden;
+    // One column always stays in sight.
+    if (shownColumns().isEmpty() && hidden) {
+        for (Column& c : m_columns)
+            if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
+                c.Hidden = false;
+    }
+    applyColumns();
+}
+
+void TfmainGrid::MoveColumn(int from, int to)
+{
+    if (from < 0 || from >= m_columns.size() || to < 0 || to >= m_columns.size())
+        return;
+    m_columns.move(from, to);
+    applyColumns();
+}
+
+void TfmainGrid::SetColumnWidth(const QString& field, int width)
+{
+    for (Column& c : m_columns)
+        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
+            c.Width = qBound(0, width, kMaxColumnWidth);
+    applyColumns();
+}
+
+void TfmainGrid::applyColumns()
+{
+    if (!m_model)
+        return;
+    m_applying = true;
+    QHeaderView* h = horizontalHeader();
+    const int n = m_model->columnCount();
+    for (int s = 0; s < n; ++s)
+        h->setSectionHidden(s, true);
+    int visual = 0;
+    for (const Column& c : m_columns) {
+        const int s = ModelColumn(c.Field);
+        if (s < 0)
+            continue;
+        h->moveSection(h->visualIndex(s), visual++);
+        h->setSectionHidden(s, c.Hidden);
+        if (c.Width > 0)
+            h->resizeSection(s, c.Width);
+    }
+    m_applying = false;
+    fitColumns();
+}
+
+void TfmainGrid::captureColumns()
+{
+    if (!m_model || m_model->columnCount() == 0)
+        return;
+    QHeaderView* h = horizontalHeader();
+    QVector<Column> ordered;
+    QVector<Column> missing;
+    QMap<int, Column> byVisual;
+    for (const Column& c : m_columns) {
+        const int s = ModelColumn(c.Field);
+        if (s < 0) {
+            missing.append(c);
+            continue;
+        }
+        Column now = c;
+        now.Hidden = h->isSectionHidden(s);
+        if (!now.Hidden)
+            now.Width = h->sectionSize(s);
+        byVisual.insert(h->visualIndex(s), now);
+    }
+    for (const Column& c : byVisual)
+        ordered.append(c);
+    ordered += missing;
+    m_columns = ordered;
+}
+
+void TfmainGrid::fitColumns()
+{
+    if (!m_model || m_columns.isEmpty())
+        return;
+    const int total = viewport()->width();
+    // Not laid out yet: the widths are fitted once the grid has its size.
+    if (total < 50)
+        return;
+    QList<int> sections;
+    QList<int> widths;
+    int sum = 0;
+    for (const Column& c : m_columns) {
+        const int s = ModelColumn(c.Field);
+        if (s < 0 || c.Hidden)
+            continue;
+        sections << s;
+        widths << c.Width;
+    }
+    if (sections.isEmpty())
+        return;
+    const int share = qMax(20, total / int(sections.size()));
+    for (int& w : widths) {
+        if (w <= 0)
+            w = share;
+        sum += w;
+    }
+    m_applying = true;
+    QHeaderView* h = horizontalHeader();
+    int used = 0;
+    for (int i = 0; i < sections.size(); ++i) {
+        const int w = i + 1 == sections.size() ? qMax(20, total - used)
+                                               : qMax(20, int(qint64(widths.at(i)) * total / qMax(1, sum)));
+        h->resizeSection(sections.at(i), w);
+        used += w;
+    }
+    m_applying = false;
+    captureColumns();
+}
+
+void TfmainGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+QList<int> TfmainGrid::shownColumns() const
+{
+    QList<int> out;
+    for (const Column& c : m_columns) {
+        const int s = ModelColumn(c.Field);
+        if (s >= 0 && !c.Hidden)
+            out << s;
+    }
+    return out;
+}
+
+int TfmainGrid::FirstShownColumn() const
+{
+    const QList<int> shown = shownColumns();
+    return shown.isEmpty() ? -1 : shown.first();
+}
+
+QByteArray TfmainGrid::StoreLayout() const
+{
+    QJsonArray columns;
+    for (const Column& c : m_columns)
+        columns.append(QJsonObject {
+            { QStringLiteral("field"), c.Field },
+            { QStringLiteral("width"), c.Width },
+            { QStringLiteral("hidden"), c.Hidden },
+        });
+    const QJsonObject root {
+        { QStringLiteral("view"), kViewName },
+        { QStringLiteral("columns"), columns },
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool TfmainGrid::RestoreLayout(const QByteArray& layout)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(layout, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("view")).toString() != kViewName || !root.value(QStringLiteral("columns")).isArray())
+        return false;
+    QVector<Column> restored;
+    QSet<QString> seen;
+    for (const QJsonValue& v : root.value(QStringLiteral("columns")).toArray()) {
+        if (!v.isObject())
+            return false;
+        const QJsonObject o = v.toObject();
+        const QJsonValue field = o.value(QStringLiteral("field")), width = o.value(QStringLiteral("width")),
+                         hidden = o.value(QStringLiteral("hidden"));
+        if (!field.isString() || !width.isDouble() || !hidden.isBool())
+            return false;
+        const double w = width.toDouble();
+        if (w < 0 || w > kMaxColumnWidth || w != double(int(w)))
+            return false;
+        // Only the columns there are; each once.
+        const QString key = field.toString().toLower();
+        bool known = false;
+        for (const Column& c : m_columns)
+            known = known || c.Field.compare(field.toString(), Qt::CaseInsensitive) == 0;
+        if (!known || seen.contains(key))
+            continue;
+        seen.insert(key);
+        for (const Column& c : m_columns)
+            if (c.Field.compare(field.toString(), Qt::CaseInsensitive) == 0)
+                restored.append(Column { c.Field, int(w), hidden.toBool() });
+    }
+    // Columns the layout does not name keep their place after the named ones.
+    for (const Column& c : m_columns)
+        if (!seen.contains(c.Field.toLower()))
+            restored.append(c);
+    bool anyShown = false;
+    for (const Column& c : restored)
+        anyShown = anyShown || !c.Hidden;
+    if (!anyShown)
+        for (Column& c : restored)
+            c.Hidden = false;
+    m_columns = restored;
+    applyColumns();
+    return true;
+}
+
+QList<int> TfmainGrid::SelectedRecordRows() const
+{
+    QList<int> rows;
+    if (!m_model || !selectionModel())
+        return rows;
+    const int column = FirstShownColumn() >= 0 ? FirstShownColumn() : 0;
+    QSet<int> seen;
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            if (seen.contains(r) || m_model->IsNewRecordRow(r))
+                continue;
+            seen.insert(r);
+            if (selectionModel()->isSelected(m_model->index(r, column)))
+                rows << r;
+        }
+    }
+    return rows;
+}
+
+void TfmainGrid::FocusCell(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return;
+    selectionModel()->setCurrentIndex(
+        m_model->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(m_model->index(row, column));
+}
+
+void TfmainGrid::CommitEdit()
+{
+    if (state() != EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QModelIndex TfmainGrid::nextCell(const QModelIndex& from, bool forward) const
+{
+    if (!m_model)
+        return QModelIndex();
+    const QList<int> columns = shownColumns();
+    const int rows = m_model->rowCount();
+    if (columns.isEmpty() || rows == 0)
+        return QModelIndex();
+    if (!from.isValid())
+        return m_model->index(0, columns.first());
+    int pos = int(columns.indexOf(from.column()));
+    int row = qBound(0, from.row(), rows - 1);
+    if (pos < 0)
+        pos = forward ? -1 : int(columns.size());
+    if (forward) {
+        if (++pos >= columns.size()) {
+            pos = 0;
+            if (++row >= rows)
+                row = 0;
+        }
+    } else if (--pos < 0) {
+        pos = int(columns.size()) - 1;
+        if (--row < 0)
+            row = rows - 1;
+    }
+    return m_model->index(row, columns.at(pos));
+}
+
+QModelIndex TfmainGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveNext || cursorAction == MovePrevious) {
+        const QModelIndex from = m_redirect.isValid() ? QModelIndex(m_redirect) : currentIndex();
+        m_redirect = QPersistentModelIndex();
+        return nextCell(from, cursorAction == MoveNext);
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void TfmainGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+        if (next.isValid())
+            FocusCell(next.row(), next.column());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TfmainGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    TdxMemData* ds = DataSet();
+    if (!m_follow || !ds || !ds->Active() || !current.isValid() || m_model->IsNewRecordRow(current.row()))
+        return;
+    if (ds->RecNo() != current.row() + 1 && current.row() < ds->RecordCount())
+        Guarded([&] { ds->SetRecNo(current.row() + 1); });
+}
+
+void TfmainGrid::dataSetScrolled()
+{
+    TdxMemData* ds = DataSet();
+    if (!m_follow || !ds || !ds->Active() || !m_model || state() == EditingState)
+        return;
+    const int row = ds->RecNo() - 1;
+    if (row < 0 || row >= m_model->rowCount() || currentIndex().row() == row)
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : FirstShownColumn();
+    FocusCell(row, column);
+}
+
+void TfmainGrid::newRecordPosted(int row, int column)
+{
+    // Tab and Enter go on from the record just made, not from the new-record row.
+    m_redirect = QPersistentModelIndex(m_model->index(row, column));
+}
+
+void TfmainGrid::headerMenu(const QPoint& pos)
+{
+    if (m_columns.isEmpty())
+        return;
+    QMenu menu(this);
+    for (const Column& c : m_columns) {
+        const int s = ModelColumn(c.Field);
+        if (s < 0)
+            continue;
+        QAction* a = menu.addAction(m_model->headerData(s, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(!c.Hidden);
+        const QString field = c.Field;
+        connect(a, &QAction::toggled, this, [this, field](bool on) { SetColumnHidden(field, !on); });
+    }
+    menu.exec(horizontalHeader()->mapToGlobal(pos));
+}

@@ -1,0 +1,171 @@
+#include "support_ProgramFixtures.h"
+
+#include "TestSupport.h"
+
+#include "Tdm.h"
+#include "Tdm_import.h"
+#include "TfLabelPrintDialog.h"
+#include "data/TdxMemData.h"
+#include "widgets/ErrorGuard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+namespace ProgramFixtures
+{
+QString builtTemplatesDir()
+{
+    return QStringLiteral(TAVINDOR_BINARY_DIR "/bin/templates/");
+}
+
+QString builtLanguageFile()
+{
+    return QStringLiteral(TAVINDOR_BINARY_DIR "/bin/tavindor.sib");
+}
+
+ProgramFolder::ProgramFolder()
+    : dir(TestSupport::tempDir())
+    , exe(dir + QStringLiteral("/tavindor"))
+{
+    QFile::link(QCoreApplication::applicationFilePath(), exe);
+    QFile::copy(builtLanguageFile(), dir + QStringLiteral("/tavindor.sib"));
+    QDir().mkpath(templatesDir());
+    for (const char* name : { "Standard.tdbd", "Farbcode.tdbd" })
+        QFile::copy(builtTemplatesDir() + QLatin1String(name), templatesDir() + QLatin1String(name));
+}
+
+Program::Program(const QStringList& params)
+{
+    UiService::install(&ui);
+    Tdm_import::ClosingMessage = [this](const QString& text) { closingMessages << text; };
+    program = std::make_unique<TProgram>(folder.exe, params);
+}
+
+Program::~Program()
+{
+    program.reset();
+    Tdm_import::ClosingMessage = [](const QString&) {};
+    UiService::install(nullptr);
+}
+
+bool Program::open(const QString& path)
+{
+    return Guarded([&] { program->dm()->OpenTemplateFile(path); });
+}
+
+void Program::addRecord(const QStringList& values)
+{
+    TdxMemData* data = program->dm()->MemData();
+    data->Append();
+    for (int i = 0; i < values.size(); ++i)
+        data->SetFieldValue(i + 1, values.at(i));
+    data->Post();
+}
+
+QStringList rowsOf(const TDataSet& data)
+{
+    auto& ds = const_cast<TDataSet&>(data);
+    QStringList out;
+    if (!ds.Active())
+        return out;
+    const int keep = ds.RecNo();
+    ds.First();
+    while (!ds.Eof()) {
+        QStringList values;
+        for (int f = 1; f < ds.FieldCount(); ++f)
+            values << ds.FieldText(f);
+        out << values.join(QLatin1Char('|'));
+        ds.Next();
+    }
+    if (keep > 0)
+        ds.SetRecNo(keep);
+    return out;
+}
+
+QStringList Program::records() const
+{
+    return rowsOf(*program->dm()->MemData());
+}
+
+void whenPrintDialogShown(std::function<void(TfLabelPrintDialog&)> script)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
+            if (dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                QPointer<TfLabelPrintDialog> guard(dialog);
+                script(*dialog);
+                if (guard && guard->isVisible())
+                    guard->reject();
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+void printOn(TfLabelPrintDialog& dialog, const QString& queue)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cb_printer"));
+    printers->setCurrentIndex(printers->findText(queue));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btn_OK")), Qt::LeftButton);
+}
+
+namespace
+{
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+QString pdfText(const QString& file)
+{
+    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
+}
+
+int pdfPages(const QString& file)
+{
+    static const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
+    const QRegularExpressionMatch m = re.match(run(QStringLiteral("pdfinfo"), { file }));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QVariant templateValue(const QString& db, const QString& column, int id)
+{
+    const QString connection = QStringLiteral("read-") + db;
+    QVariant value;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        c.setDatabaseName(db);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (c.open()) {
+            QSqlQuery q(c);
+            q.prepare(QStringLiteral("SELECT \"%1\" FROM templates WHERE ID = ?").arg(column));
+            q.addBindValue(id);
+            if (q.exec() && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return value;
+}
+} // namespace ProgramFixtures
