@@ -118,12 +118,14 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void applyColumns();
     void captureColumns();
-    void fitColumns();
+    // Widths to fill the grid; keep: the model column the user just sized (-1: none).
+    void fitColumns(int keep = -1);
     void dataSetScrolled();
     void newRecordPosted(int row, int column);
     void headerMenu(const QPoint& pos);
@@ -135,6 +137,8 @@ private:
     QVector<Column> m_columns;
     bool m_applying = false;
     bool m_follow = true;
+    bool m_headerPressed = false;
+    int m_userSized = -1;
     // Where Tab goes on from after a record was made from the new-record row.
     QPersistentModelIndex m_redirect;
 };

@@ -347,6 +347,32 @@ private Q_SLOTS:
         QCOMPARE(grid->ColumnFields(), all);
     }
 
+    // Fresh columns share the grid's width, also after another database was open.
+    void freshColumnsShareTheWidth()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->resize(1100, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        QCoreApplication::processEvents();
+        p.ui.confirmAnswers = { true };
+        QVERIFY(p.open(p.folder.professionalDb()));
+        QCoreApplication::processEvents();
+        TfmainGrid* grid = w->g_main();
+        QHeaderView* h = grid->horizontalHeader();
+        QCOMPARE(grid->ColumnCount(), 5);
+        int sum = 0;
+        for (int f = 1; f <= 5; ++f) {
+            sum += h->sectionSize(f);
+            QVERIFY2(qAbs(h->sectionSize(f) - grid->viewport()->width() / 5) <= 5,
+                qPrintable(
+                    QStringLiteral("%1: %2 of %3").arg(f).arg(h->sectionSize(f)).arg(grid->viewport()->width())));
+        }
+        QVERIFY(qAbs(sum - grid->viewport()->width()) <= 3);
+    }
+
     // Tab and Enter go cell by cell through the shown columns, the new-record row included,
     // and start again at the first cell.
     void tabAndEnterCycleThroughTheCells()
@@ -428,7 +454,16 @@ private Q_SLOTS:
         w->MainCommand(MainMessages::mcBuildColumns, 4);
         grid->MoveColumn(2, 0);
         grid->SetColumnHidden(QStringLiteral("Jahr"), true);
-        grid->SetColumnWidth(QStringLiteral("Aktennummer"), 300);
+        // The user widens a column by dragging its header's edge.
+        QCoreApplication::processEvents();
+        QHeaderView* header = grid->horizontalHeader();
+        const int before = header->sectionSize(1);
+        const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(60, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(header->sectionSize(1), before + 60);
         const QStringList order { "Vorname", "Aktennummer", "Name", "Jahr" };
         QCOMPARE(grid->ColumnFields(), order);
 
@@ -445,6 +480,7 @@ private Q_SLOTS:
 
         // Rebuilt for 4 fields (choosing the template again): the stored layout comes back.
         const int wide = grid->horizontalHeader()->sectionSize(1);
+        QCOMPARE(columns.at(1).toObject().value("width").toInt(), wide);
         w->MainCommand(MainMessages::mcBuildColumns, 4);
         QCOMPARE(grid->ColumnFields(), order);
         QVERIFY(grid->horizontalHeader()->isSectionHidden(4));
