@@ -75,6 +75,9 @@ Tfmain::Tfmain(QWidget* parent)
     m_font.SetSize(8);
     m_font.SetColor(clWindowText);
 
+    // The bars can be neither closed nor customized.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ui->Toolbar->toggleViewAction()->setEnabled(false);
     ui->g_main->setObjectName(QStringLiteral("g_main"));
     ui->pv->SetViewMode(vmWholePage);
     ui->NxInsp->SetHideTopLevel(true);
