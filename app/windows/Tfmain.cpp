@@ -254,6 +254,22 @@ void Tfmain::LinkModules()
     ui->NxInsp->SetAssociate(templates->LabelDesign());
 }
 
+void Tfmain::UnlinkModules()
+{
+    if (!m_linked)
+        return;
+    m_linked = false;
+    ui->g_main->SetDataSet(nullptr);
+    m_cxNav->SetDataSource(nullptr);
+    ui->pv->SetPrintJob(nullptr);
+    ui->NxInsp->SetAssociate(nullptr);
+    if (Tdm_templates* templates = dm_templates()) {
+        disconnect(templates->ds_layout(), nullptr, this, nullptr);
+        disconnect(templates->ds_idxMap(), nullptr, this, nullptr);
+    }
+    m_ds_Data.reset();
+}
+
 void Tfmain::buildMenus()
 {
     Tdm* m = dm();

@@ -259,6 +259,8 @@ TfmainGrid::~TfmainGrid() = default;
 
 void TfmainGrid::SetDataSet(TdxMemData* dataSet)
 {
+    if (TdxMemData* previous = DataSet())
+        disconnect(previous, nullptr, this, nullptr);
     QAbstractItemModel* old = model();
     m_model = dataSet ? new TfmainGridModel(dataSet, this) : nullptr;
     setModel(m_model);
