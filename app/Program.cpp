@@ -89,7 +89,6 @@ int ProgramMain(int& argc, char** argv)
 {
     TApplication app(argc, argv);
     QApplication::setApplicationName(kTitle);
-    QApplication::setApplicationDisplayName(kTitle);
     QApplication::setWindowIcon(TfmainImages::WindowIcon());
     TProgram program;
     return program.Run();
