@@ -151,6 +151,10 @@ QWidget* TfmainGridDelegate::createEditor(
             completer->setCaseSensitivity(Qt::CaseInsensitive);
             completer->setCompletionMode(QCompleter::PopupCompletion);
             editor->setCompleter(completer);
+            // Tab and Enter in the open list move on as in the cell; the list would keep them.
+            QAbstractItemView* popup = completer->popup();
+            popup->setProperty("tnCellEditor", QVariant::fromValue<QObject*>(editor));
+            popup->installEventFilter(const_cast<TfmainGridDelegate*>(this));
         }
         return editor;
     }
@@ -214,6 +218,22 @@ bool TfmainGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool onward
+            = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        auto* popup = qobject_cast<QAbstractItemView*>(object);
+        auto* cell = popup ? qobject_cast<QLineEdit*>(popup->property("tnCellEditor").value<QObject*>()) : nullptr;
+        if (cell && onward) {
+            const QModelIndex chosen = popup->currentIndex();
+            if (chosen.isValid())
+                cell->setText(chosen.data(cell->completer()->completionRole()).toString());
+            popup->hide();
+            Q_EMIT commitData(cell);
+            Q_EMIT closeEditor(cell,
+                key == Qt::Key_Backtab ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        if (popup)
+            return QStyledItemDelegate::eventFilter(object, event);
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             Q_EMIT commitData(editor);
