@@ -21,6 +21,7 @@
 #include "windows/TfmainGrid.h"
 #include "windows/TfmainStatusPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -341,6 +342,32 @@ private Q_SLOTS:
         QCOMPARE(editor->completer()->currentCompletion(), QStringLiteral("Müller"));
         grid->CommitEdit();
 
+        // Tab and Enter in the open completion list take the text and move on.
+        for (const Qt::Key key : { Qt::Key_Tab, Qt::Key_Return }) {
+            const int row = grid->model()->rowCount() - 1;
+            grid->FocusCell(row, 2);
+            typeInto(grid, QStringLiteral("Mül"));
+            editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+            QVERIFY(editor);
+            QTRY_VERIFY(editor->completer()->popup()->isVisible());
+            QTest::keyClick(editor->completer()->popup(), key);
+            QVERIFY(!grid->IsEditing() || grid->currentIndex().column() == 3);
+            QCOMPARE(grid->currentIndex().row(), row);
+            QCOMPARE(grid->currentIndex().column(), 3);
+        }
+        QCOMPARE(p.records(), (QStringList { "|Müller|||", "|mü|||", "|Mül|||", "|Mül|||" }));
+        // An entry chosen from the list is taken whole.
+        grid->FocusCell(grid->model()->rowCount() - 1, 2);
+        typeInto(grid, QStringLiteral("Mü"));
+        editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QTRY_VERIFY(editor->completer()->popup()->isVisible());
+        QAbstractItemModel* list = editor->completer()->completionModel();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->index(r, 0).data().toString() == QStringLiteral("Müller"))
+                editor->completer()->popup()->setCurrentIndex(list->index(r, 0));
+        QTest::keyClick(editor->completer()->popup(), Qt::Key_Tab);
+        QCOMPARE(p.records().last(), QStringLiteral("|Müller|||"));
+
         // More fields than the records have: an error, the columns built so far stay.
         w->MainCommand(MainMessages::mcBuildColumns, 9);
         QCOMPARE(p.ui.errors(), QStringList { QStringLiteral("List index out of bounds (6)") });
@@ -584,6 +611,14 @@ private Q_SLOTS:
         chooser->setCurrentIndex(0);
         Q_EMIT chooser->activated(0);
         QVERIFY(grid->horizontalHeader()->isSectionHidden(5));
+        // Leaving the open list with Tab chooses where it stands.
+        chooser->showPopup();
+        chooser->view()->setCurrentIndex(chooser->model()->index(2, 0));
+        QTest::keyClick(chooser->view(), Qt::Key_Tab);
+        QVERIFY(!chooser->view()->isVisible());
+        QCOMPARE(dm_templates()->idxMap()->FieldValue(Tdm_templates::idxLayout).toInt(), 3);
+        dm_templates()->SelectTemplate(1);
+        QCOMPARE(chooser->currentIndex(), 0);
         // Selecting from code moves the chooser along.
         dm_templates()->SelectTemplate(3);
         QCOMPARE(chooser->currentText(), QStringLiteral("Registerschild 105 x 48 (2 x 6)"));
