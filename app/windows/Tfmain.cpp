@@ -392,7 +392,8 @@ void Tfmain::refreshTemplateChooser()
     }
     qint64 current = -1;
     TdxMemData* map = templates->idxMap();
-    if (map->Active() && !map->IsEmpty() && !map->FieldIsNull(Tdm_templates::idxLayout))
+    if (map->Active() && (map->State() != TDataSetState::dsBrowse || !map->IsEmpty())
+        && !map->FieldIsNull(Tdm_templates::idxLayout))
         current = map->FieldValue(Tdm_templates::idxLayout).toLongLong();
 
     const QSignalBlocker blocker(m_lcb_layout);
@@ -595,7 +596,9 @@ bool Tfmain::locateCurrentTemplate() const
         return false;
     TSqlTable* t = templates->tTemplates();
     TdxMemData* map = templates->idxMap();
-    if (!t->Active() || t->IsEmpty() || !map->Active() || map->IsEmpty() || map->FieldIsNull(Tdm_templates::idxLayout))
+    // While a template is being chosen its number is still being inserted.
+    if (!t->Active() || t->IsEmpty() || !map->Active() || (map->State() == TDataSetState::dsBrowse && map->IsEmpty())
+        || map->FieldIsNull(Tdm_templates::idxLayout))
         return false;
     const qint64 id = map->FieldValue(Tdm_templates::idxLayout).toLongLong();
     const int idField = t->FindField(QStringLiteral("ID"));

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QTimer>
 
 namespace
 {
@@ -197,13 +198,12 @@ TfmainGrid::TfmainGrid(QWidget* parent)
     h->setStretchLastSection(true);
     h->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(h, &QHeaderView::customContextMenuRequested, this, &TfmainGrid::headerMenu);
-    connect(h, &QHeaderView::sectionMoved, this, [this] {
-        if (!m_applying)
-            captureColumns();
-    });
-    connect(h, &QHeaderView::sectionResized, this, [this] {
-        if (!m_applying)
-            captureColumns();
+    // What the user drags on the header becomes the columns' order and widths once the
+    // mouse is let go; everything else sets the columns first and the header after them.
+    h->viewport()->installEventFilter(this);
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical) {
+        if (m_headerPressed && !m_applying)
+            m_userSized = logical;
     });
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -220,10 +220,6 @@ void TfmainGrid::SetDataSet(TdxMemData* dataSet)
     if (!m_model)
         return;
     // A reset (opening, loading, printing) gives the header fresh sections: show ours again.
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (!m_applying)
-            captureColumns();
-    });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfmainGrid::applyColumns);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &TfmainGrid::applyColumns);
     connect(m_model, &TfmainGridModel::NewRecordPosted, this, &TfmainGrid::newRecordPosted);
@@ -328,7 +324,7 @@ void TfmainGrid::applyColumns()
 
 void TfmainGrid::captureColumns()
 {
-    if (!m_model || m_model->columnCount() == 0)
+    if (m_applying || !m_model || m_model->columnCount() == 0)
         return;
     QHeaderView* h = horizontalHeader();
     QVector<Column> ordered;
@@ -352,17 +348,18 @@ void TfmainGrid::captureColumns()
     m_columns = ordered;
 }
 
-void TfmainGrid::fitColumns()
+void TfmainGrid::fitColumns(int keep)
 {
-    if (!m_model || m_columns.isEmpty())
+    // Hiding and moving sections resizes the view: not while the columns are being applied.
+    if (m_applying || !m_model || m_columns.isEmpty())
         return;
     const int total = viewport()->width();
     // Not laid out yet: the widths are fitted once the grid has its size.
     if (total < 50)
         return;
+    constexpr int minimum = 20;
     QList<int> sections;
     QList<int> widths;
-    int sum = 0;
     for (const Column& c : m_columns) {
         const int s = ModelColumn(c.Field);
         if (s < 0 || c.Hidden)
@@ -372,23 +369,58 @@ void TfmainGrid::fitColumns()
     }
     if (sections.isEmpty())
         return;
-    const int share = qMax(20, total / int(sections.size()));
-    for (int& w : widths) {
-        if (w <= 0)
-            w = share;
-        sum += w;
+    // A column the user just sized keeps its width as far as the others can give way.
+    const int kept = int(sections.indexOf(keep));
+    int room = total;
+    if (kept >= 0 && sections.size() > 1) {
+        widths[kept] = qBound(minimum, widths.at(kept), total - minimum * int(sections.size() - 1));
+        room -= widths.at(kept);
     }
+    // Columns without a width of their own take an equal share.
+    const int share = qMax(minimum, total / int(sections.size()));
+    int sum = 0;
+    for (int i = 0; i < widths.size(); ++i)
+        if (i != kept)
+            sum += widths.at(i) > 0 ? widths.at(i) : share;
     m_applying = true;
     QHeaderView* h = horizontalHeader();
     int used = 0;
+    int last = int(sections.size()) - 1;
+    if (last == kept)
+        --last;
     for (int i = 0; i < sections.size(); ++i) {
-        const int w = i + 1 == sections.size() ? qMax(20, total - used)
-                                               : qMax(20, int(qint64(widths.at(i)) * total / qMax(1, sum)));
+        int w = widths.at(i);
+        if (i != kept) {
+            const int wanted = w > 0 ? w : share;
+            w = i == last ? qMax(minimum, room - used) : qMax(minimum, int(qint64(wanted) * room / qMax(1, sum)));
+            used += w;
+        }
         h->resizeSection(sections.at(i), w);
-        used += w;
     }
     m_applying = false;
-    captureColumns();
+    // Widths of their own are kept as fitted; the others go on sharing.
+    for (Column& c : m_columns) {
+        const int s = ModelColumn(c.Field);
+        if (s >= 0 && !c.Hidden && (c.Width > 0 || s == keep))
+            c.Width = h->sectionSize(s);
+    }
+}
+
+bool TfmainGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_headerPressed = true;
+            m_userSized = -1;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_headerPressed) {
+            m_headerPressed = false;
+            QTimer::singleShot(0, this, [this] {
+                captureColumns();
+                fitColumns(m_userSized);
+            });
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void TfmainGrid::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,8 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    // Every cell edits itself (the new-record row has no source cell to ask).
+    QModelIndex buddy(const QModelIndex& index) const override { return index; }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -105,6 +107,8 @@ public:
     void FocusCell(int row, int column);
     // The first column shown, as a model column; -1 when none.
     int FirstShownColumn() const;
+    // A cell's editor is open.
+    bool IsEditing() const { return state() == EditingState; }
     // Ends an edit in a cell, keeping what was typed.
     void CommitEdit();
     // Holds back following the dataset's current record (while rows are copied one by one).
@@ -114,12 +118,14 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void applyColumns();
     void captureColumns();
-    void fitColumns();
+    // Widths to fill the grid; keep: the model column the user just sized (-1: none).
+    void fitColumns(int keep = -1);
     void dataSetScrolled();
     void newRecordPosted(int row, int column);
     void headerMenu(const QPoint& pos);
@@ -131,6 +137,8 @@ private:
     QVector<Column> m_columns;
     bool m_applying = false;
     bool m_follow = true;
+    bool m_headerPressed = false;
+    int m_userSized = -1;
     // Where Tab goes on from after a record was made from the new-record row.
     QPersistentModelIndex m_redirect;
 };

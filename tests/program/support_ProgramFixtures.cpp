@@ -72,23 +72,18 @@ void Program::addRecord(const QStringList& values)
     data->Post();
 }
 
-QStringList rowsOf(const TDataSet& data)
+QStringList rowsOf(const TdxMemData& data)
 {
-    auto& ds = const_cast<TDataSet&>(data);
     QStringList out;
-    if (!ds.Active())
+    if (!data.Active())
         return out;
-    const int keep = ds.RecNo();
-    ds.First();
-    while (!ds.Eof()) {
+    for (int r = 0; r < data.RecordCount(); ++r) {
+        const int stored = data.StoredIndex(r);
         QStringList values;
-        for (int f = 1; f < ds.FieldCount(); ++f)
-            values << ds.FieldText(f);
+        for (int f = 1; f < data.FieldCount(); ++f)
+            values << data.StoredText(stored, f);
         out << values.join(QLatin1Char('|'));
-        ds.Next();
     }
-    if (keep > 0)
-        ds.SetRecNo(keep);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class TdxMemData;
 class TfLabelPrintDialog;
 
 namespace ProgramFixtures
@@ -50,8 +51,9 @@ void whenPrintDialogShown(std::function<void(TfLabelPrintDialog&)> script);
 // The dialog prints on that queue.
 void printOn(TfLabelPrintDialog& dialog, const QString& queue);
 
-// Every record of a data set, "value|value|..." from field 1 on.
-QStringList rowsOf(const class TDataSet& data);
+// Every record of an in-memory dataset, "value|value|..." from field 1 on, read without
+// moving its cursor.
+QStringList rowsOf(const TdxMemData& data);
 
 // Helpers of the printed output.
 QString pdfText(const QString& file);

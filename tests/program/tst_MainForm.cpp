@@ -1,0 +1,727 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "support_ProgramFixtures.h"
+
+#include "SystemHelpers.h"
+#include "TAutoCompleteItem.h"
+#include "TLabelPrint.h"
+#include "Tdm.h"
+#include "Tdm_language.h"
+#include "Tdm_templates.h"
+#include "base/Exceptions.h"
+#include "data/TdxMemData.h"
+#include "printing/TPreview.h"
+#include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
+#include "widgets/TDBNavigator.h"
+#include "widgets/TPropertyInspector.h"
+#include "windows/TfTemplateSetup.h"
+#include "windows/TfcolorTable.h"
+#include "windows/Tfmain.h"
+#include "windows/TfmainGrid.h"
+#include "windows/TfmainStatusPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+using namespace ProgramFixtures;
+
+namespace
+{
+// The grid's state and the rest a command may change, as one text.
+QString snapshot(Program& p)
+{
+    Tfmain* w = p.fmain();
+    QStringList parts;
+    parts << QStringLiteral("work %1 layout %2 image %3")
+                 .arg(w->p_main()->isVisible())
+                 .arg(w->p_layout()->isVisible())
+                 .arg(w->Image1()->isVisible());
+    parts << w->g_main()->ColumnFields().join(QLatin1Char(','));
+    for (int i = 0; i < Tfmain::PanelCount; ++i)
+        parts << w->PanelText(i);
+    parts << QString::number(w->g_main()->SelectedRecordRows().size());
+    parts << p.records().join(QLatin1Char(';'));
+    return parts.join(QLatin1Char('/'));
+}
+
+// Sends keys where a user's typing goes: into the cell's editor while one is open.
+void typeInto(TfmainGrid* grid, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = grid->IsEditing() ? grid->indexWidget(grid->currentIndex()) : static_cast<QWidget*>(grid);
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, char(c.unicode()));
+            continue;
+        }
+        // Characters beyond ASCII arrive as text.
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void pressKey(TfmainGrid* grid, Qt::Key key)
+{
+    QWidget* target = grid->IsEditing() ? grid->indexWidget(grid->currentIndex()) : static_cast<QWidget*>(grid);
+    QTest::keyClick(target, key);
+}
+
+void clickRow(TfmainGrid* grid, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QModelIndex index = grid->model()->index(row, grid->FirstShownColumn());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(index).center());
+}
+
+QStringList visibleToolbarItems(QToolBar* bar)
+{
+    QStringList out;
+    for (QAction* a : bar->actions())
+        if (a->isVisible())
+            out << (a->isSeparator()            ? QStringLiteral("|")
+                    : a->objectName().isEmpty() ? QStringLiteral("widget")
+                                                : a->objectName());
+    return out;
+}
+
+QStringList visibleMenus(QMenuBar* bar)
+{
+    QStringList out;
+    for (QAction* a : bar->actions())
+        if (a->isVisible())
+            out << a->text();
+    return out;
+}
+
+struct Printed {
+    QStringList rows;
+    QList<bool> args;
+    int calls = 0;
+};
+
+// Replaces the print request: keeps the records handed to the print job.
+void capturePrinting(Tfmain* w, Printed& printed)
+{
+    w->SetPrintLabels([&printed](bool CopyAll, bool Option, bool CheckEmpty) {
+        ++printed.calls;
+        printed.args = { CopyAll, Option, CheckEmpty };
+        printed.rows = rowsOf(*dm_templates()->MemLabel());
+    });
+}
+} // namespace
+
+class MainForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startUpMakesTheModulesAndShowsNoDatabase()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        QCOMPARE(fmain(), w);
+        QCOMPARE(MainWindow(), static_cast<IMainWindow*>(w));
+        QVERIFY(dm() && dm_templates() && dm_language() && fTemplateSetup() && fcolorTable());
+        QCOMPARE(fTemplateSetup()->parentWidget(), w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tavindor Nelvo"));
+        QVERIFY(!w->windowIcon().isNull());
+        QCOMPARE(w->PanelText(0), GetFileVersion(QCoreApplication::applicationFilePath()));
+        QVERIFY(w->PanelText(0).startsWith(QStringLiteral("Version ")));
+        for (int i = 1; i < Tfmain::PanelCount; ++i)
+            QCOMPARE(w->PanelText(i), QString());
+
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->p_main()->isHidden());
+        QVERIFY(w->Image1()->isVisible());
+        QVERIFY(!w->Image1()->pixmap().isNull());
+        // Only the program's commands until a database is open; the texts from the language file.
+        dm()->al_ActionsUpdate();
+        QCOMPARE(visibleToolbarItems(w->Toolbar()), (QStringList { "a_exit", "|", "a_openTemplates" }));
+        QCOMPARE(visibleMenus(w->Main()), QStringList { dm()->a_CatProgramm()->text() });
+        QCOMPARE(dm()->a_CatProgramm()->text(), QStringLiteral("&Programm"));
+        QCOMPARE(dm()->a_exit()->text(), QStringLiteral("&Beenden"));
+        auto* right = qobject_cast<QMenuBar*>(w->Main()->cornerWidget(Qt::TopRightCorner));
+        QVERIFY(right);
+        QCOMPARE(visibleMenus(right), QStringList { QStringLiteral("&Info") });
+
+        QVERIFY(p.open(p.folder.standardDb()));
+        dm()->al_ActionsUpdate();
+        QCOMPARE(visibleToolbarItems(w->Toolbar()),
+            (QStringList { "a_exit", "|", "a_openTemplates", "|", "a_CatData", "|", "widget", "|", "widget",
+                "a_labelDesign", "a_previewLayout", "|", "a_saveGrid", "a_clearGrid", "|", "a_CatPrint" }));
+        QCOMPARE(visibleMenus(w->Main()).size(), 3);
+        QCOMPARE(w->lcb_layout()->currentText(), QStringLiteral("Etiketten 70 x 36 (3 x 8)"));
+        QCOMPARE(w->lcb_layout()->count(), 3);
+        QCOMPARE(w->cxNav()->DataSource()->DataSet(), static_cast<TDataSet*>(dm()->MemData()));
+        QCOMPARE(p.ui.log, QStringList());
+    }
+
+    // Code 0 hides the work area for 0 and shows it for any other argument, in either mode.
+    void workAreaFollowsCodeZero_data()
+    {
+        QTest::addColumn<bool>("professional");
+        QTest::addColumn<int>("argument");
+        for (bool professional : { false, true })
+            for (int argument : { 1, 12345, -7, INT_MAX }) {
+                const QString name
+                    = QStringLiteral("%1 %2").arg(professional ? "Professional" : "Standard").arg(argument);
+                QTest::newRow(qPrintable(name)) << professional << argument;
+            }
+    }
+    void workAreaFollowsCodeZero()
+    {
+        QFETCH(bool, professional);
+        QFETCH(int, argument);
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(p.open(professional ? p.folder.professionalDb() : p.folder.standardDb()));
+        QCOMPARE(dm()->Professional(), professional);
+        QCOMPARE(w->PanelText(1), professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
+        QCOMPARE(w->PanelText(3), professional ? p.folder.professionalDb() : p.folder.standardDb());
+
+        w->MainCommand(MainMessages::mcWorkArea, 0);
+        QVERIFY(w->p_main()->isHidden());
+        QVERIFY(w->Image1()->isVisible());
+        w->MainCommand(MainMessages::mcWorkArea, argument);
+        QVERIFY(w->p_main()->isVisible());
+        QVERIFY(!w->Image1()->isVisible());
+        QCOMPARE(w->p_layout()->isVisible(), !professional);
+        QCOMPARE(
+            w->pv()->PrintJob(), professional ? nullptr : static_cast<TCustomPrintJob*>(dm_templates()->LabelPrint()));
+        QCOMPARE(w->sp_main()->handle(1)->isEnabled(), !professional);
+        QCOMPARE(w->NxInsp()->Associate(), static_cast<QObject*>(dm_templates()->LabelDesign()));
+
+        // Closing the database hides it again; the path stays in panel 3.
+        p.ui.confirmAnswers = { true };
+        dm()->CloseTemplateFile();
+        QVERIFY(w->p_main()->isHidden());
+        QCOMPARE(w->PanelText(1), QString());
+        QVERIFY(!w->PanelText(3).isEmpty());
+    }
+
+    void statusPanels_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("changed"); // the panel that takes the text, -1 none
+        for (int i = 0; i < Tfmain::PanelCount; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("panel %1").arg(i))) << i << i;
+        QTest::newRow("5") << 5 << -1;
+        QTest::newRow("1000") << 1000 << -1;
+        QTest::newRow("-1") << -1 << -1;
+        QTest::newRow("INT_MIN") << INT_MIN << -1;
+    }
+    void statusPanels()
+    {
+        QFETCH(int, index);
+        QFETCH(int, changed);
+        Program p;
+        Tfmain* w = p.fmain();
+        QStringList before;
+        for (int i = 0; i < Tfmain::PanelCount; ++i)
+            before << w->PanelText(i);
+        w->StatusText(index, QStringLiteral("neu"));
+        for (int i = 0; i < Tfmain::PanelCount; ++i)
+            QCOMPARE(w->PanelText(i), i == changed ? QStringLiteral("neu") : before.at(i));
+    }
+
+    void statusBarGeometry()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->resize(1000, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int widths[] = { 100, 100, 150, 400 };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->Panel(i)->width(), widths[i]);
+        QVERIFY(w->Panel(4)->width() > 50);
+        QCOMPARE(w->Panel(0)->frameShape(), QFrame::NoFrame);
+        QCOMPARE(w->Panel(3)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        // A long path is shortened in its middle: its start and its file name stay.
+        const QString path = QStringLiteral("/home/etiketten/abteilung-buchhaltung-und-verwaltung/vorlagen-fuer-alle-"
+                                            "ordnerruecken-und-registerschilder/2024/Standard.tdbd");
+        w->StatusText(3, path);
+        const QString shown = w->Panel(3)->ShownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("/home/")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("Standard.tdbd")), qPrintable(shown));
+        QCOMPARE(w->Panel(3)->toolTip(), path);
+    }
+
+    void codesSevenAndAboveChangeNothing_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("7") << 7;
+        QTest::newRow("8") << 8;
+        QTest::newRow("1025") << 1025;
+        QTest::newRow("-1") << -1;
+    }
+    void codesSevenAndAboveChangeNothing()
+    {
+        QFETCH(int, code);
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(p.open(p.folder.standardDb()));
+        p.addRecord({ QStringLiteral("A1"), QStringLiteral("N1") });
+        w->g_main()->selectAll();
+        const QString before = snapshot(p);
+        for (int argument : { 0, 1, 3 })
+            QCOMPARE(w->MainCommand(MainMessages::TMainCommandCode(code), argument), 0);
+        QCOMPARE(snapshot(p), before);
+        QCOMPARE(p.ui.log, QStringList());
+        QVERIFY(w->isVisible());
+    }
+
+    // Columns for the first fields in field order, text cells completing from the shared list.
+    void gridColumnsForTheFieldCount()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->resize(1000, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        TfmainGrid* grid = w->g_main();
+        const QStringList all { "Aktennummer", "Name", "Vorname", "Jahr", "Bemerkung" };
+        QCOMPARE(grid->ColumnFields(), all);
+
+        w->MainCommand(MainMessages::mcBuildColumns, 3);
+        QCOMPARE(grid->ColumnFields(), all.mid(0, 3));
+        QHeaderView* h = grid->horizontalHeader();
+        QVERIFY(h->isSectionHidden(0)); // the record number
+        for (int f = 1; f <= 5; ++f)
+            QCOMPARE(h->isSectionHidden(f), f > 3);
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        // The columns share the grid's width.
+        int sum = 0;
+        for (int f = 1; f <= 3; ++f)
+            sum += h->sectionSize(f);
+        QVERIFY2(qAbs(sum - grid->viewport()->width()) <= 3, qPrintable(QString::number(sum)));
+
+        // Typing into the new-record row makes a record; the text becomes a completion.
+        QCOMPARE(grid->model()->rowCount(), 1);
+        grid->setFocus();
+        grid->FocusCell(0, 2);
+        typeInto(grid, QStringLiteral("Müller"));
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(editor);
+        QVERIFY(editor->completer());
+        QCOMPARE(editor->completer()->model(), dm()->tiAutoEdit()->Model());
+        QCOMPARE(editor->maxLength(), 40);
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(p.records(), QStringList { "|Müller|||" });
+        QVERIFY(dm()->tiAutoEdit()->Items().contains(QStringLiteral("Müller")));
+        // The next cell of the same record is current, not the new-record row.
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->currentIndex().column(), 3);
+
+        grid->CommitEdit();
+        grid->FocusCell(1, 2);
+        typeInto(grid, QStringLiteral("mü"));
+        editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(editor);
+        editor->completer()->setCompletionPrefix(editor->text());
+        QCOMPARE(editor->completer()->currentCompletion(), QStringLiteral("Müller"));
+        grid->CommitEdit();
+
+        // More fields than the records have: an error, the columns built so far stay.
+        w->MainCommand(MainMessages::mcBuildColumns, 9);
+        QCOMPARE(p.ui.errors(), QStringList { QStringLiteral("List index out of bounds (6)") });
+        QCOMPARE(grid->ColumnFields(), all);
+    }
+
+    // Fresh columns share the grid's width, also after another database was open.
+    void freshColumnsShareTheWidth()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->resize(1100, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        QCoreApplication::processEvents();
+        p.ui.confirmAnswers = { true };
+        QVERIFY(p.open(p.folder.professionalDb()));
+        QCoreApplication::processEvents();
+        TfmainGrid* grid = w->g_main();
+        QHeaderView* h = grid->horizontalHeader();
+        QCOMPARE(grid->ColumnCount(), 5);
+        int sum = 0;
+        for (int f = 1; f <= 5; ++f) {
+            sum += h->sectionSize(f);
+            QVERIFY2(qAbs(h->sectionSize(f) - grid->viewport()->width() / 5) <= 5,
+                qPrintable(
+                    QStringLiteral("%1: %2 of %3").arg(f).arg(h->sectionSize(f)).arg(grid->viewport()->width())));
+        }
+        QVERIFY(qAbs(sum - grid->viewport()->width()) <= 3);
+    }
+
+    // Tab and Enter go cell by cell through the shown columns, the new-record row included,
+    // and start again at the first cell.
+    void tabAndEnterCycleThroughTheCells()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        TfmainGrid* grid = w->g_main();
+        w->MainCommand(MainMessages::mcBuildColumns, 3);
+        grid->MoveColumn(2, 0); // Vorname, Aktennummer, Name
+        grid->setFocus();
+        grid->FocusCell(0, grid->FirstShownColumn());
+        QCOMPARE(grid->FirstShownColumn(), 3);
+        typeInto(grid, QStringLiteral("V1"));
+        pressKey(grid, Qt::Key_Tab);
+        typeInto(grid, QStringLiteral("A1"));
+        pressKey(grid, Qt::Key_Return);
+        typeInto(grid, QStringLiteral("N1"));
+        pressKey(grid, Qt::Key_Tab);
+        // On to the new-record row.
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), 3);
+        typeInto(grid, QStringLiteral("V2"));
+        pressKey(grid, Qt::Key_Tab);
+        QCOMPARE(p.records(), (QStringList { "A1|N1|V1||", "||V2||" }));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), 1);
+        pressKey(grid, Qt::Key_Escape);
+        // Without an editor, Enter moves on as well; from the last cell back to the first.
+        grid->FocusCell(2, 2);
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->currentIndex().column(), 3);
+        QCOMPARE(p.records().size(), 2);
+    }
+
+    void rowColours()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        for (int i = 1; i <= 3; ++i)
+            p.addRecord({ QStringLiteral("A%1").arg(i) });
+        TfmainGrid* grid = w->g_main();
+        QAbstractItemModel* m = grid->model();
+        const QColor yellow(255, 255, 185), blue(193, 218, 244);
+        QCOMPARE(m->data(m->index(0, 1), Qt::BackgroundRole).value<QColor>(), yellow);
+        QCOMPARE(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), blue);
+        QCOMPARE(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), yellow);
+        QVERIFY(!m->data(m->index(3, 1), Qt::BackgroundRole).isValid());
+        QCOMPARE(m->headerData(3, Qt::Vertical).toString(), QStringLiteral("*"));
+
+        grid->clearSelection();
+        grid->selectionModel()->clearCurrentIndex();
+        const QImage image = grid->viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell = grid->visualRect(m->index(row, 5));
+            const QColor seen = image.pixelColor(cell.right() - 4, cell.center().y());
+            QCOMPARE(seen, row == 0 ? yellow : blue);
+        }
+    }
+
+    void gridLayoutIsStoredAndRestored()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->resize(1000, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString db = p.folder.standardDb();
+        QVERIFY(p.open(db));
+        TfmainGrid* grid = w->g_main();
+        const int id = dm_templates()->idxMap()->FieldValue(Tdm_templates::idxLayout).toInt();
+        w->MainCommand(MainMessages::mcBuildColumns, 4);
+        grid->MoveColumn(2, 0);
+        grid->SetColumnHidden(QStringLiteral("Jahr"), true);
+        // The user widens a column by dragging its header's edge.
+        QCoreApplication::processEvents();
+        QHeaderView* header = grid->horizontalHeader();
+        const int before = header->sectionSize(1);
+        const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(60, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(header->sectionSize(1), before + 60);
+        const QStringList order { "Vorname", "Aktennummer", "Name", "Jahr" };
+        QCOMPARE(grid->ColumnFields(), order);
+
+        dm()->a_saveGrid()->trigger();
+        QCOMPARE(p.ui.log, QStringList { QStringLiteral("message: ") + dm()->GetLangText("str_Layout_saved") });
+        QCOMPARE(templateValue(db, QStringLiteral("GridFieldCount"), id).toInt(), 4);
+        const QJsonObject stored
+            = QJsonDocument::fromJson(templateValue(db, QStringLiteral("GridLayout"), id).toByteArray()).object();
+        QCOMPARE(stored.value("view").toString(), QStringLiteral("G_MAIN"));
+        const QJsonArray columns = stored.value("columns").toArray();
+        QCOMPARE(columns.size(), 4);
+        QCOMPARE(columns.at(0).toObject().value("field").toString(), QStringLiteral("Vorname"));
+        QCOMPARE(columns.at(3).toObject().value("hidden").toBool(), true);
+
+        // Rebuilt for 4 fields (choosing the template again): the stored layout comes back.
+        const int wide = grid->horizontalHeader()->sectionSize(1);
+        QCOMPARE(columns.at(1).toObject().value("width").toInt(), wide);
+        w->MainCommand(MainMessages::mcBuildColumns, 4);
+        QCOMPARE(grid->ColumnFields(), order);
+        QVERIFY(grid->horizontalHeader()->isSectionHidden(4));
+        QCOMPARE(grid->horizontalHeader()->sectionSize(1), wide);
+
+        // A layout for 4 columns is not applied to 5: fresh columns in field order.
+        w->MainCommand(MainMessages::mcBuildColumns, 5);
+        QCOMPARE(grid->ColumnFields(), (QStringList { "Aktennummer", "Name", "Vorname", "Jahr", "Bemerkung" }));
+        for (int f = 1; f <= 5; ++f)
+            QVERIFY(!grid->horizontalHeader()->isSectionHidden(f));
+
+        // Clearing asks; No keeps the layout, Yes clears it and rebuilds in field order.
+        w->MainCommand(MainMessages::mcBuildColumns, 4);
+        p.ui.log.clear();
+        p.ui.confirmAnswers = { false };
+        dm()->a_clearGrid()->trigger();
+        QCOMPARE(p.ui.confirms(), QStringList { dm()->GetLangText("str_clearGridLayout") });
+        QCOMPARE(templateValue(db, QStringLiteral("GridFieldCount"), id).toInt(), 4);
+        QCOMPARE(grid->ColumnFields(), order);
+        p.ui.confirmAnswers = { true };
+        dm()->a_clearGrid()->trigger();
+        QVERIFY(templateValue(db, QStringLiteral("GridFieldCount"), id).isNull());
+        QVERIFY(templateValue(db, QStringLiteral("GridLayout"), id).isNull());
+        QCOMPARE(grid->ColumnFields(), (QStringList { "Aktennummer", "Name", "Vorname", "Jahr" }));
+        QVERIFY(!grid->horizontalHeader()->isSectionHidden(4));
+        QCOMPARE(p.ui.errors(), QStringList());
+    }
+
+    // A stored layout that cannot be read is ignored without a word.
+    void unreadableLayoutIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::newRow("not JSON") << QByteArray("\x00\x01 G_MAIN garbage", 17);
+        QTest::newRow("another view") << QByteArray(R"({"view":"G_OTHER","columns":[]})");
+        QTest::newRow("no columns") << QByteArray(R"({"view":"G_MAIN"})");
+        QTest::newRow("negative width") << QByteArray(
+            R"({"view":"G_MAIN","columns":[{"field":"Jahr","width":-5,"hidden":true}]})");
+        QTest::newRow("width as text") << QByteArray(
+            R"({"view":"G_MAIN","columns":[{"field":"Jahr","width":"wide","hidden":true}]})");
+        QTest::newRow("an array") << QByteArray(R"([1,2,3])");
+    }
+    void unreadableLayoutIsIgnored()
+    {
+        QFETCH(QByteArray, layout);
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(p.open(p.folder.standardDb()));
+        TSqlTable* t = dm_templates()->tTemplates();
+        t->Edit();
+        t->SetFieldValue(t->FieldByName(QStringLiteral("GridFieldCount")), 5);
+        t->SetFieldValue(t->FieldByName(QStringLiteral("GridLayout")), layout);
+        t->Post();
+        w->MainCommand(MainMessages::mcBuildColumns, 5);
+        QCOMPARE(w->g_main()->ColumnFields(), (QStringList { "Aktennummer", "Name", "Vorname", "Jahr", "Bemerkung" }));
+        for (int f = 1; f <= 5; ++f)
+            QVERIFY(!w->g_main()->horizontalHeader()->isSectionHidden(f));
+        QCOMPARE(p.ui.log, QStringList());
+    }
+
+    // Without a current template the grid layout is neither stored nor cleared.
+    void gridLayoutNeedsACurrentTemplate()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        const QString refused = w->Text(QStringLiteral("err_NoCurrentTemplate"));
+        QVERIFY(refused != QStringLiteral("err_NoCurrentTemplate"));
+        w->MainCommand(MainMessages::mcSaveGrid, 0);
+        QCOMPARE(p.ui.log, QStringList { QStringLiteral("error: ") + refused });
+
+        const QString db = p.folder.standardDb();
+        QVERIFY(p.open(db));
+        dm_templates()->idxMap()->Close();
+        p.ui.log.clear();
+        w->MainCommand(MainMessages::mcSaveGrid, 0);
+        w->MainCommand(MainMessages::mcClearGrid, 0);
+        QCOMPARE(p.ui.log, (QStringList { QStringLiteral("error: ") + refused, QStringLiteral("error: ") + refused }));
+        for (int id : { 1, 2, 3 }) {
+            QCOMPARE(templateValue(db, QStringLiteral("GridFieldCount"), id).toInt(), 0);
+            QVERIFY(templateValue(db, QStringLiteral("GridLayout"), id).isNull());
+        }
+    }
+
+    // The template chooser makes a template current; each template keeps its own layout.
+    void templateChooserSelectsATemplate()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(p.open(p.folder.standardDb()));
+        TfmainGrid* grid = w->g_main();
+        grid->SetColumnHidden(QStringLiteral("Bemerkung"), true);
+        w->MainCommand(MainMessages::mcSaveGrid, 0);
+        QComboBox* chooser = w->lcb_layout();
+        chooser->setCurrentIndex(1);
+        Q_EMIT chooser->activated(1);
+        QCOMPARE(dm_templates()->idxMap()->FieldValue(Tdm_templates::idxLayout).toInt(), 2);
+        QCOMPARE(dm_templates()->LabelPrint()->PColCount(), 5);
+        QVERIFY(!grid->horizontalHeader()->isSectionHidden(5));
+        chooser->setCurrentIndex(0);
+        Q_EMIT chooser->activated(0);
+        QVERIFY(grid->horizontalHeader()->isSectionHidden(5));
+        // Selecting from code moves the chooser along.
+        dm_templates()->SelectTemplate(3);
+        QCOMPARE(chooser->currentText(), QStringLiteral("Registerschild 105 x 48 (2 x 6)"));
+        QCOMPARE(p.ui.errors(), QStringList());
+    }
+
+    // The selected rows print in the order they were selected, each with the fields of the
+    // grid's columns taken by name, whatever the columns' order.
+    void printingTheSelectedRows()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        for (int i = 1; i <= 5; ++i)
+            p.addRecord({ QStringLiteral("A%1").arg(i), QStringLiteral("N%1").arg(i), QStringLiteral("V%1").arg(i),
+                QStringLiteral("J%1").arg(i), QStringLiteral("B%1").arg(i) });
+        Printed printed;
+        capturePrinting(w, printed);
+        TfmainGrid* grid = w->g_main();
+        w->MainCommand(MainMessages::mcBuildColumns, 3);
+        grid->MoveColumn(2, 0);
+        grid->MoveColumn(2, 1);
+
+        clickRow(grid, 3);
+        clickRow(grid, 1, Qt::ControlModifier);
+        clickRow(grid, 4, Qt::ControlModifier);
+        QCOMPARE(grid->SelectedRecordRows(), (QList<int> { 3, 1, 4 }));
+        dm()->a_printSelect()->trigger();
+        QCOMPARE(printed.calls, 1);
+        QCOMPARE(printed.args, (QList<bool> { false, true, true }));
+        QCOMPARE(printed.rows, (QStringList { "A4|N4|V4||", "A2|N2|V2||", "A5|N5|V5||" }));
+        // The rows stay selected; the records to print are gone.
+        const QList<int> stillSelected = grid->SelectedRecordRows();
+        QCOMPARE(QSet<int>(stillSelected.begin(), stillSelected.end()), (QSet<int> { 1, 3, 4 }));
+        QCOMPARE(p.records().size(), 5);
+
+        // All rows, in grid order; no row stays selected.
+        dm()->a_printAll()->trigger();
+        QCOMPARE(printed.calls, 2);
+        QCOMPARE(printed.rows, (QStringList { "A1|N1|V1||", "A2|N2|V2||", "A3|N3|V3||", "A4|N4|V4||", "A5|N5|V5||" }));
+        QCOMPARE(grid->SelectedRecordRows(), QList<int>());
+        QCOMPARE(p.ui.errors(), QStringList());
+
+        // A print that fails leaves every row selected.
+        w->SetPrintLabels([](bool, bool, bool) { throw Exception(QStringLiteral("Drucker aus")); });
+        dm()->a_printAll()->trigger();
+        QCOMPARE(p.ui.errors(), QStringList { QStringLiteral("Drucker aus") });
+        QCOMPARE(grid->SelectedRecordRows().size(), 5);
+    }
+
+    // Nothing selected, or no records: the print request refuses with "err_NoData2Print".
+    void printingNothingIsRefused()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(p.open(p.folder.standardDb()));
+        const QString refused = dm()->GetLangText(QStringLiteral("err_NoData2Print"));
+        dm()->a_printAll()->trigger();
+        p.addRecord({ QStringLiteral("A1") });
+        w->g_main()->clearSelection();
+        dm()->a_printSelect()->trigger();
+        QCOMPARE(p.ui.log, (QStringList { QStringLiteral("error: ") + refused, QStringLiteral("error: ") + refused }));
+        QVERIFY(!dm_templates()->MemLabel()->Active());
+    }
+
+    // The navigator's Insert appends exactly one record at the end, the cursor in its first cell.
+    void navigatorInsertAppendsOneRecord()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        p.addRecord({ QStringLiteral("A1") });
+        p.addRecord({ QStringLiteral("A2") });
+        TfmainGrid* grid = w->g_main();
+        grid->FocusCell(0, 2);
+        QCOMPARE(dm()->MemData()->RecNo(), 1);
+        w->cxNav()->Action(TDBNavigator::nbInsert)->trigger();
+        QCOMPARE(p.records(), (QStringList { "A1||||", "A2||||", "||||" }));
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(grid->currentIndex().column(), 1);
+        QVERIFY(grid->IsEditing());
+        typeInto(grid, QStringLiteral("A3"));
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(p.records(), (QStringList { "A1||||", "A2||||", "A3||||" }));
+        QCOMPARE(p.ui.errors(), QStringList());
+    }
+
+    void closeQuestions_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("closed");
+        const QString exit = QStringLiteral("str_prg_exit"), save = QStringLiteral("str_save_data");
+        QTest::newRow("No") << false << false << QList<bool> { false } << QStringList { exit } << false;
+        QTest::newRow("Yes") << false << false << QList<bool> { true } << QStringList { exit } << true;
+        QTest::newRow("Yes, records not saved")
+            << false << true << QList<bool> { true, false } << QStringList { exit, save } << true;
+        // Yes to saving, then no file chosen: nothing is lost, the window stays.
+        QTest::newRow("Yes, save cancelled")
+            << false << true << QList<bool> { true, true } << QStringList { exit, save } << false;
+        QTest::newRow("batch") << true << true << QList<bool> {} << QStringList {} << true;
+    }
+    void closeQuestions()
+    {
+        QFETCH(bool, batch);
+        QFETCH(bool, modified);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, closed);
+        Program p;
+        Tfmain* w = p.fmain();
+        QSignalSpy spy(w, &Tfmain::Closed);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        if (modified)
+            p.addRecord({ QStringLiteral("A1") });
+        dm()->SetAutoLoadRunning(batch);
+        p.ui.confirmAnswers.assign(answers.begin(), answers.end());
+        dm()->a_exit()->trigger();
+        QStringList expected;
+        for (const QString& key : asked)
+            expected << dm()->GetLangText(key);
+        QCOMPARE(p.ui.confirms(), expected);
+        QCOMPARE(spy.size(), closed ? 1 : 0);
+        QCOMPARE(w->isVisible(), !closed);
+        QCOMPARE(dm()->IsConnected(), !closed);
+        QCOMPARE(w->pv()->PrintJob(), closed ? nullptr : static_cast<TCustomPrintJob*>(dm_templates()->LabelPrint()));
+        QCOMPARE(p.ui.errors(), QStringList());
+    }
+};
+
+TN_TEST(MainForm);
+#include "tst_MainForm.moc"
