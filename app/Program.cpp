@@ -58,7 +58,9 @@ TProgram::TProgram(const QString& exeName, const std::optional<QStringList>& par
 
 TProgram::~TProgram()
 {
-    // The windows and modules go in the reverse order of their making.
+    // The windows and modules go in the reverse order of their making; the main window lets
+    // go of the modules first.
+    m_fmain->UnlinkModules();
     m_fcolorTable.reset();
     m_fTemplateSetup.reset();
     m_f_org.reset();
@@ -87,7 +89,6 @@ int ProgramMain(int& argc, char** argv)
 {
     TApplication app(argc, argv);
     QApplication::setApplicationName(kTitle);
-    QApplication::setApplicationDisplayName(kTitle);
     QApplication::setWindowIcon(TfmainImages::WindowIcon());
     TProgram program;
     return program.Run();

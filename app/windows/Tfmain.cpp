@@ -22,8 +22,10 @@
 #include "windows/TfmainImages.h"
 #include "windows/TfmainStatusPanel.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -75,6 +77,9 @@ Tfmain::Tfmain(QWidget* parent)
     m_font.SetSize(8);
     m_font.SetColor(clWindowText);
 
+    // The bars can be neither closed nor customized.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ui->Toolbar->toggleViewAction()->setEnabled(false);
     ui->g_main->setObjectName(QStringLiteral("g_main"));
     ui->pv->SetViewMode(vmWholePage);
     ui->NxInsp->SetHideTopLevel(true);
@@ -106,6 +111,8 @@ Tfmain::Tfmain(QWidget* parent)
     m_lcb_layout->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_lcb_layout->setMinimumContentsLength(24);
     connect(m_lcb_layout, qOverload<int>(&QComboBox::activated), this, &Tfmain::templateChosen);
+    // Leaving the list with Tab chooses the template it stands on, as Enter does.
+    m_lcb_layout->view()->installEventFilter(this);
 
     QStatusBar* bar = ui->sb_main;
     bar->setSizeGripEnabled(true);
@@ -249,6 +256,22 @@ void Tfmain::LinkModules()
     refreshTemplateChooser();
 
     ui->NxInsp->SetAssociate(templates->LabelDesign());
+}
+
+void Tfmain::UnlinkModules()
+{
+    if (!m_linked)
+        return;
+    m_linked = false;
+    ui->g_main->SetDataSet(nullptr);
+    m_cxNav->SetDataSource(nullptr);
+    ui->pv->SetPrintJob(nullptr);
+    ui->NxInsp->SetAssociate(nullptr);
+    if (Tdm_templates* templates = dm_templates()) {
+        disconnect(templates->ds_layout(), nullptr, this, nullptr);
+        disconnect(templates->ds_idxMap(), nullptr, this, nullptr);
+    }
+    m_ds_Data.reset();
 }
 
 void Tfmain::buildMenus()
@@ -417,6 +440,23 @@ void Tfmain::templateChosen(int index)
     const int id = m_lcb_layout->itemData(index).toInt();
     Guarded([&] { templates->SelectTemplate(id); });
     refreshTemplateChooser();
+}
+
+bool Tfmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lcb_layout->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            const int row = m_lcb_layout->view()->currentIndex().row();
+            m_lcb_layout->hidePopup();
+            if (row >= 0 && row != m_lcb_layout->currentIndex()) {
+                m_lcb_layout->setCurrentIndex(row);
+                templateChosen(row);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- showing and closing

@@ -42,6 +42,8 @@ public:
     // Menus and toolbar from dm's actions, the grid on the label records, the template
     // chooser, the preview and the inspector on the template module's job and layout.
     void LinkModules();
+    // Lets go of the data modules before they go (the program's end).
+    void UnlinkModules();
 
     // --- the window messages
     qint32 MainCommand(MainMessages::TMainCommandCode Code, qint32 Value) override;
@@ -108,6 +110,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CopyFocusedRow();

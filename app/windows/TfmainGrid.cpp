@@ -6,6 +6,7 @@
 #include "widgets/ErrorGuard.h"
 #include "widgets/MemDataModel.h"
 
+#include <QApplication>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSet>
 #include <QTimer>
 
@@ -164,6 +166,50 @@ void TfmainGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
             module->tiAutoEditPropertiesNewLookupDisplayText(line, line->text());
 }
 
+void TfmainGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (option.state & QStyle::State_Active)                                ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect cell = option.rect;
+    if (selected) {
+        painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
+    } else {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.isValid())
+            painter->fillRect(cell, background.value<QColor>());
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+        constexpr int margin = 3;
+        const QRect room = cell.adjusted(margin, 0, -margin, 0);
+        const QFontMetrics& metrics = option.fontMetrics;
+        // Line breaks show as blanks, as in a one-line cell editor.
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        if (metrics.horizontalAdvance(line) > room.width())
+            line = metrics.elidedText(line, Qt::ElideRight, room.width());
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(room);
+        const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->drawText(QPoint(room.left(), baseline), line);
+        painter->restore();
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = cell;
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+}
+
 bool TfmainGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -213,6 +259,8 @@ TfmainGrid::~TfmainGrid() = default;
 
 void TfmainGrid::SetDataSet(TdxMemData* dataSet)
 {
+    if (TdxMemData* previous = DataSet())
+        disconnect(previous, nullptr, this, nullptr);
     QAbstractItemModel* old = model();
     m_model = dataSet ? new TfmainGridModel(dataSet, this) : nullptr;
     setModel(m_model);

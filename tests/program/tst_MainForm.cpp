@@ -21,6 +21,7 @@
 #include "windows/TfmainGrid.h"
 #include "windows/TfmainStatusPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -584,6 +585,14 @@ private Q_SLOTS:
         chooser->setCurrentIndex(0);
         Q_EMIT chooser->activated(0);
         QVERIFY(grid->horizontalHeader()->isSectionHidden(5));
+        // Leaving the open list with Tab chooses where it stands.
+        chooser->showPopup();
+        chooser->view()->setCurrentIndex(chooser->model()->index(2, 0));
+        QTest::keyClick(chooser->view(), Qt::Key_Tab);
+        QVERIFY(!chooser->view()->isVisible());
+        QCOMPARE(dm_templates()->idxMap()->FieldValue(Tdm_templates::idxLayout).toInt(), 3);
+        dm_templates()->SelectTemplate(1);
+        QCOMPARE(chooser->currentIndex(), 0);
         // Selecting from code moves the chooser along.
         dm_templates()->SelectTemplate(3);
         QCOMPARE(chooser->currentText(), QStringLiteral("Registerschild 105 x 48 (2 x 6)"));
