@@ -13,7 +13,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 namespace
 {
@@ -90,6 +93,12 @@ int ProgramMain(int& argc, char** argv)
     TApplication app(argc, argv);
     QApplication::setApplicationName(kTitle);
     QApplication::setWindowIcon(TfmainImages::WindowIcon());
+    // Qt's own buttons and dialogs (Yes/No, the file dialogs) in the language the program shows.
+    QTranslator qtTexts;
+    if (Tdm_language::ActiveLanguage().compare(QLatin1String("Deutsch"), Qt::CaseInsensitive) == 0
+        && qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     TProgram program;
     return program.Run();
 }

@@ -549,7 +549,7 @@ void Tfmain::WMMainCommand(qint32 Code, qint32 Value)
         PrintSelected();
         break;
     case mcPrintAll:
-        ui->g_main->selectAll();
+        ui->g_main->SelectAllRecords();
         PrintSelected();
         ui->g_main->clearSelection();
         break;

@@ -218,6 +218,17 @@ bool TfmainGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // Ctrl+Tab leaves the grid, also from an open cell (Tab alone moves between cells).
+        auto* grid = qobject_cast<TfmainGrid*>(parent());
+        if (grid && TfmainGrid::IsLeaveKey(static_cast<QKeyEvent*>(event))) {
+            if (auto* editor = qobject_cast<QLineEdit*>(object)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+            grid->LeaveByKeyboard(
+                key == Qt::Key_Tab && !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         const bool onward
             = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
         auto* popup = qobject_cast<QAbstractItemView*>(object);
@@ -599,6 +610,20 @@ QList<int> TfmainGrid::SelectedRecordRows() const
     return rows;
 }
 
+void TfmainGrid::SelectAllRecords()
+{
+    if (!m_model || !selectionModel())
+        return;
+    const int newRow = m_model->NewRecordRow();
+    const int rows = newRow >= 0 ? newRow : m_model->rowCount();
+    if (rows <= 0 || m_model->columnCount() <= 0) {
+        clearSelection();
+        return;
+    }
+    selectionModel()->select(QItemSelection(m_model->index(0, 0), m_model->index(rows - 1, m_model->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
 void TfmainGrid::FocusCell(int row, int column)
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
@@ -657,8 +682,24 @@ QModelIndex TfmainGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
+bool TfmainGrid::IsLeaveKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (event->modifiers() & Qt::ControlModifier);
+}
+
+void TfmainGrid::LeaveByKeyboard(bool forward)
+{
+    QWidget::focusNextPrevChild(forward);
+}
+
 void TfmainGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (IsLeaveKey(event)) {
+        LeaveByKeyboard(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         const QModelIndex next = moveCursor(MoveNext, event->modifiers());
         if (next.isValid())

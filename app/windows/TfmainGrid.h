@@ -108,6 +108,8 @@ public:
     QList<int> SelectedRecordRows() const;
     // Makes row the current one (selected alone) in the given column.
     void FocusCell(int row, int column);
+    // Every record's row, not the new-record row.
+    void SelectAllRecords();
     // The first column shown, as a model column; -1 when none.
     int FirstShownColumn() const;
     // A cell's editor is open.
@@ -116,6 +118,10 @@ public:
     void CommitEdit();
     // Holds back following the dataset's current record (while rows are copied one by one).
     void SetFollowDataSet(bool follow) { m_follow = follow; }
+    // Ctrl+Tab and Ctrl+Shift+Tab: the keys that move the focus out of the grid.
+    static bool IsLeaveKey(const QKeyEvent* event);
+    // To the next (or previous) widget of the window's focus chain.
+    void LeaveByKeyboard(bool forward);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

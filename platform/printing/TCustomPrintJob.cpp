@@ -342,6 +342,8 @@ void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
     printer.setFullPage(true);
     printer.setPageLayout(layout);
     printer.setResolution(Resolution());
+    // Colour codes are the labels' point; a queue without a driver would default to grey.
+    printer.setColorMode(QPrinter::Color);
 }
 
 void TCustomPrintJob::PrintInto(QPrinter& printer, int fromPage, int toPage, TDrawTarget target)

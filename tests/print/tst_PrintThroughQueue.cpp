@@ -17,11 +17,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -159,6 +162,38 @@ private Q_SLOTS:
         const QString text = pdfText(pdf);
         for (int i = 1; i <= 5; ++i)
             QCOMPARE(text.count(QStringLiteral("Etikett R%1").arg(i)), 2);
+    }
+
+    // A queue without a driver defaults to greyscale: colour-coded labels must keep their colours.
+    void coloursReachTheQueue()
+    {
+        ScopedServices services;
+        Sheet s;
+        s.job.SetOnPrintData([](TBaseLabelPrint* sender, TPControlList*, TCanvas& canvas, TDrawArea, TDrawTarget, int,
+                                 int row, int col, int, bool& printDefault) {
+            printDefault = false;
+            const TRect r = sender->GetLabelRect(row, col);
+            canvas.Painter()->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(220, 0, 0));
+        });
+        const int before = cups->capturedJobs().size();
+        whenDialogShown([](TfLabelPrintDialog& d) {
+            choosePrinter(d, QStringLiteral("Etiketten-Büro"));
+            press(d, "btn_OK");
+        });
+        QVERIFY(Guarded([&] { s.job.PrintWithDialog(true); }));
+        const QStringList jobs = cups->waitForJobs(before + 1);
+        QCOMPARE(jobs.size(), before + 1);
+        QTemporaryDir dir;
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                jobs.last(), dir.filePath(QStringLiteral("page")) });
+        QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        QVERIFY(!page.isNull());
+        // The first label (80 x 60 mm at the top left) is red, not grey.
+        const QColor c = page.pixelColor(int(40 / 25.4 * 20), int(30 / 25.4 * 20));
+        QVERIFY2(c.red() > 180 && c.green() < 80 && c.blue() < 80, qPrintable(c.name()));
     }
 
     void cancelPrintsNothingAndResets()

@@ -438,6 +438,29 @@ private Q_SLOTS:
         QCOMPARE(p.records().size(), 2);
     }
 
+    // Tab stays in the grid; Ctrl+Tab leaves it, with or without an open cell, and keeps what
+    // was typed.
+    void ctrlTabLeavesTheGrid()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(p.open(p.folder.standardDb()));
+        TfmainGrid* grid = w->g_main();
+        w->activateWindow();
+        grid->setFocus();
+        grid->FocusCell(0, grid->FirstShownColumn());
+        typeInto(grid, QStringLiteral("A1"));
+        QTest::keyClick(grid->indexWidget(grid->currentIndex()), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!grid->IsEditing());
+        QVERIFY(QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(p.records().value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("A1"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()));
+    }
+
     void rowColours()
     {
         Program p;
@@ -669,6 +692,8 @@ private Q_SLOTS:
         dm()->a_printAll()->trigger();
         QCOMPARE(p.ui.errors(), QStringList { QStringLiteral("Drucker aus") });
         QCOMPARE(grid->SelectedRecordRows().size(), 5);
+        // The new-record row is no record: it is not selected with them.
+        QVERIFY(!grid->selectionModel()->isRowSelected(grid->model()->rowCount() - 1, QModelIndex()));
     }
 
     // Nothing selected, or no records: the print request refuses with "err_NoData2Print".
