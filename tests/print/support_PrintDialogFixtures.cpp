@@ -4,10 +4,8 @@
 #include "widgets/TsiLangLinked.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace PrintDialogFixtures
 {
@@ -38,28 +36,6 @@ ScopedServices::ScopedServices()
 ScopedServices::~ScopedServices()
 {
     PrintDialogServices::Install(nullptr, nullptr);
-}
-
-void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                QPointer<TfLabelPrintDialog> guard(dialog);
-                script(*dialog);
-                // A script that stopped at a failed check leaves the dialog open: close it.
-                if (guard && guard->isVisible())
-                    guard->reject();
-                return;
-            }
-        }
-    });
-    timer->start();
 }
 
 void settle()

@@ -7,9 +7,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class TfLabelPrintDialog;
 
 namespace PrintDialogFixtures
 {
@@ -40,11 +37,6 @@ struct ScopedServices {
     ScopedServices();
     ~ScopedServices();
 };
-
-// Runs script on the print dialog once it is shown, from the event loop (the dialog runs
-// modally). The script ends the dialog (OK or Cancel); one that stops at a failed check
-// leaves it to be cancelled.
-void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script);
 
 // Lets queued work run (previews draw from the event loop).
 void settle();

@@ -12,14 +12,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 namespace ProgramFixtures
 {
@@ -90,27 +88,6 @@ QStringList rowsOf(const TdxMemData& data)
 QStringList Program::records() const
 {
     return rowsOf(*program->dm()->MemData());
-}
-
-void whenPrintDialogShown(std::function<void(TfLabelPrintDialog&)> script)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                QPointer<TfLabelPrintDialog> guard(dialog);
-                script(*dialog);
-                if (guard && guard->isVisible())
-                    guard->reject();
-                return;
-            }
-        }
-    });
-    timer->start();
 }
 
 void printOn(TfLabelPrintDialog& dialog, const QString& queue)

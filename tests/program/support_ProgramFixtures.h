@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class TdxMemData;
@@ -46,8 +45,6 @@ struct Program {
     QStringList records() const;
 };
 
-// Runs script on the print dialog once it is shown (it runs modally); the script ends it.
-void whenPrintDialogShown(std::function<void(TfLabelPrintDialog&)> script);
 // The dialog prints on that queue.
 void printOn(TfLabelPrintDialog& dialog, const QString& queue);
 
