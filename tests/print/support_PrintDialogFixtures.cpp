@@ -4,7 +4,6 @@
 #include "widgets/TsiLangLinked.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace PrintDialogFixtures
@@ -42,32 +41,6 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-namespace
-{
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
-
-QString pdfInfo(const QString& file, const QString& key)
-{
-    const QStringList lines = run(QStringLiteral("pdfinfo"), { file }).split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        if (line.startsWith(key + QLatin1Char(':')))
-            return line.mid(key.size() + 1).trimmed();
-    return QString();
-}
-
-QString pdfText(const QString& file)
-{
-    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
 }
 
 QSizeF pdfPageSize(const QString& file)

@@ -1,4 +1,5 @@
 #pragma once
+#include "PdfTools.h"
 #include "PrinterOffsets.h"
 
 #include <QHash>
@@ -42,8 +43,8 @@ struct ScopedServices {
 void settle();
 
 // pdfinfo's value of key ("Pages", "Page size") and pdftotext's text of a file.
-QString pdfInfo(const QString& file, const QString& key);
-QString pdfText(const QString& file);
+using PdfTools::pdfInfo;
+using PdfTools::pdfText;
 // "595.276 x 841.89 pts (A4)" -> size in points.
 QSizeF pdfPageSize(const QString& file);
 } // namespace PrintDialogFixtures

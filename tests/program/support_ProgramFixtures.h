@@ -1,4 +1,5 @@
 #pragma once
+#include "PdfTools.h"
 #include "Program.h"
 #include "ScriptedUi.h"
 
@@ -53,8 +54,8 @@ void printOn(TfLabelPrintDialog& dialog, const QString& queue);
 QStringList rowsOf(const TdxMemData& data);
 
 // Helpers of the printed output.
-QString pdfText(const QString& file);
-int pdfPages(const QString& file);
+using PdfTools::pdfPages;
+using PdfTools::pdfText;
 
 // Values of a templates record read straight from the file (its own connection).
 QVariant templateValue(const QString& db, const QString& column, int id);
