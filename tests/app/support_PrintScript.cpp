@@ -1,15 +1,13 @@
 #include "support_PrintScript.h"
 
 #include "TfLabelPrintDialog.h"
+#include "WhenShown.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
 namespace PrintScript
 {
@@ -21,31 +19,12 @@ QList<QPointer<QTimer>> g_pending;
 
 void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script, int timeoutMs)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, script, clock, timeoutMs] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                ++g_shown;
-                QPointer<TfLabelPrintDialog> guard(dialog);
-                script(*dialog);
-                if (guard && guard->isVisible())
-                    guard->reject();
-                return;
-            }
-        }
-        if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-    g_pending.append(timer);
+    g_pending.append(whenShown<TfLabelPrintDialog>(
+        [script](TfLabelPrintDialog& dialog) {
+            ++g_shown;
+            script(dialog);
+        },
+        timeoutMs));
 }
 
 void cancelPending()

@@ -1,16 +1,15 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "support_Shots.h"
 #include "support_TemplateFixtures.h"
 
 #include "Tdm_language.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -30,20 +29,14 @@ class ActionShots : public QObject
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        const QString file = shots + QLatin1Char('/') + name;
-        QVERIFY(w->grab().save(file + QStringLiteral(".png")));
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QProcess::execute(QStringLiteral("import"),
-                { QStringLiteral("-window"), QStringLiteral("root"), file + QStringLiteral("-screen.png") });
+        QVERIFY(Shots::save(w, shots, name));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::initTestEnvironment();
-        shots = qEnvironmentVariableIsEmpty("TAVINDOR_SHOTS_DIR") ? TestSupport::tempDir()
-                                                                  : qEnvironmentVariable("TAVINDOR_SHOTS_DIR");
-        QDir().mkpath(shots);
+        shots = Shots::folder(TestSupport::tempDir());
     }
 
     void toolbarAndMenu()

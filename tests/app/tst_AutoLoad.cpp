@@ -1,3 +1,4 @@
+#include "PdfTools.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_PrintScript.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -158,12 +158,8 @@ private Q_SLOTS:
         QVERIFY(f.module.IsAutoLoadRunning());
         const QStringList captured = cups->waitForJobs(jobs + 1);
         QCOMPARE(captured.size(), jobs + 1);
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), { captured.last() });
-        info.waitForFinished(30000);
         // Three spine labels, five to a page.
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        QCOMPARE(PdfTools::pdfPages(captured.last()), 1);
     }
 
     // Every fault ends the batch where it happens with an error naming what is wrong; the

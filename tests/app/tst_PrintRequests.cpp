@@ -1,3 +1,4 @@
+#include "PdfTools.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_PrintScript.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -30,14 +30,6 @@ namespace
 {
 const QString kBuilt = QStringLiteral(TAVINDOR_BINARY_DIR "/bin/templates/");
 const QString kQueue = QStringLiteral("Etiketten-Büro");
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Every stored record of a dataset as "name=value|..." by field name.
 QStringList byName(TdxMemData* data)
@@ -203,7 +195,7 @@ private Q_SLOTS:
 
         const QStringList captured = cups->waitForJobs(jobs + 1);
         QCOMPARE(captured.size(), jobs + 1);
-        const QString text = run(QStringLiteral("pdftotext"), { captured.last(), QStringLiteral("-") })
+        const QString text = PdfTools::run(QStringLiteral("pdftotext"), { captured.last(), QStringLiteral("-") })
                                  .remove(QRegularExpression(QStringLiteral("\\s")));
         const QList<int> columns = printedColumns(f);
         QVERIFY(!columns.isEmpty());

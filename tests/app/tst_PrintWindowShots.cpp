@@ -7,6 +7,7 @@
 
 #include "PrivateCups.h"
 #include "ScriptedUi.h"
+#include "support_Shots.h"
 
 #include "TLabelPrint.h"
 #include "Tdm.h"
@@ -26,11 +27,8 @@
 #include "standard/TLabelDesign.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -208,11 +206,7 @@ class PrintWindowShots : public QObject
     void shoot(QWidget* w, const QString& name)
     {
         settle();
-        const QString file = shots + QLatin1Char('/') + name;
-        QVERIFY(w->grab().save(file + QStringLiteral(".png")));
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QProcess::execute(QStringLiteral("import"),
-                { QStringLiteral("-window"), QStringLiteral("root"), file + QStringLiteral("-screen.png") });
+        QVERIFY(Shots::save(w, shots, name));
     }
 
 private Q_SLOTS:
@@ -222,8 +216,7 @@ private Q_SLOTS:
         QVERIFY2(cups->start(PrivateCups::defaultQueues(), QStringLiteral("Etiketten-Büro")),
             qPrintable(cups->errorString()));
         dir = TestSupport::tempDir();
-        shots = qEnvironmentVariableIsEmpty("TAVINDOR_SHOTS_DIR") ? dir : qEnvironmentVariable("TAVINDOR_SHOTS_DIR");
-        QDir().mkpath(shots);
+        shots = Shots::folder(dir);
         QVERIFY(QFile::copy(
             QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), dir + QStringLiteral("/tavindor.sib")));
         ui = std::make_unique<ScriptedUi>();

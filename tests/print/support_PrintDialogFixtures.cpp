@@ -4,10 +4,7 @@
 #include "widgets/TsiLangLinked.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace PrintDialogFixtures
 {
@@ -40,58 +37,10 @@ ScopedServices::~ScopedServices()
     PrintDialogServices::Install(nullptr, nullptr);
 }
 
-void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                QPointer<TfLabelPrintDialog> guard(dialog);
-                script(*dialog);
-                // A script that stopped at a failed check leaves the dialog open: close it.
-                if (guard && guard->isVisible())
-                    guard->reject();
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-namespace
-{
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
-
-QString pdfInfo(const QString& file, const QString& key)
-{
-    const QStringList lines = run(QStringLiteral("pdfinfo"), { file }).split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        if (line.startsWith(key + QLatin1Char(':')))
-            return line.mid(key.size() + 1).trimmed();
-    return QString();
-}
-
-QString pdfText(const QString& file)
-{
-    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
 }
 
 QSizeF pdfPageSize(const QString& file)

@@ -1,4 +1,5 @@
 #pragma once
+#include "PdfTools.h"
 #include "PrinterOffsets.h"
 
 #include <QHash>
@@ -7,9 +8,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class TfLabelPrintDialog;
 
 namespace PrintDialogFixtures
 {
@@ -41,17 +39,12 @@ struct ScopedServices {
     ~ScopedServices();
 };
 
-// Runs script on the print dialog once it is shown, from the event loop (the dialog runs
-// modally). The script ends the dialog (OK or Cancel); one that stops at a failed check
-// leaves it to be cancelled.
-void whenDialogShown(std::function<void(TfLabelPrintDialog&)> script);
-
 // Lets queued work run (previews draw from the event loop).
 void settle();
 
 // pdfinfo's value of key ("Pages", "Page size") and pdftotext's text of a file.
-QString pdfInfo(const QString& file, const QString& key);
-QString pdfText(const QString& file);
+using PdfTools::pdfInfo;
+using PdfTools::pdfText;
 // "595.276 x 841.89 pts (A4)" -> size in points.
 QSizeF pdfPageSize(const QString& file);
 } // namespace PrintDialogFixtures

@@ -4,6 +4,7 @@
 #include "PrivateCups.h"
 #include "ScriptedUi.h"
 #include "TestDataSet.h"
+#include "WhenShown.h"
 #include "support_PrintDialogFixtures.h"
 
 #include "TLabelPrint.h"
@@ -133,7 +134,7 @@ private Q_SLOTS:
         Sheet s(width, height);
         const int before = cups->capturedJobs().size();
         // 5 records x 2 copies from label 3 on 4 labels a page: 12 positions, 3 pages.
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QStringLiteral("Etiketten-Büro"));
             d.findChild<QSpinBox*>(QStringLiteral("se_copys"))->setValue(2);
             d.findChild<QSpinBox*>(QStringLiteral("se_POffsetX"))->setValue(2);
@@ -202,7 +203,7 @@ private Q_SLOTS:
         Sheet s;
         s.job.SetPrintOrientation(poLeft2Right);
         const int before = cups->capturedJobs().size();
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QStringLiteral("Etiketten-Büro"));
             d.findChild<QSpinBox*>(QStringLiteral("se_copys"))->setValue(3);
             d.findChild<QSpinBox*>(QStringLiteral("se_POffsetX"))->setValue(2);
@@ -226,7 +227,7 @@ private Q_SLOTS:
         mainWindow.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
         bool checked = false;
-        whenDialogShown([&](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([&](TfLabelPrintDialog& d) {
             // Modal to the main window only: the preview window stays usable.
             QCOMPARE(d.parentWidget(), &mainWindow);
             QCOMPARE(d.windowModality(), Qt::WindowModal);
@@ -264,7 +265,7 @@ private Q_SLOTS:
         ScriptedUi ui;
         ScopedUi scoped(&ui);
         Sheet s;
-        whenDialogShown([this](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([this](TfLabelPrintDialog& d) {
             choosePrinter(d, QStringLiteral("Etiketten-Büro"));
             d.findChild<QSpinBox*>(QStringLiteral("se_copys"))->setValue(2);
             cups->stop();
@@ -287,7 +288,7 @@ private Q_SLOTS:
         ScopedUi scoped(&ui);
         Sheet s;
         QVERIFY(cups->setAccepting(QStringLiteral("Etiketten-Büro"), false));
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QStringLiteral("Etiketten-Büro"));
             press(d, "btn_OK");
         });
@@ -307,7 +308,7 @@ private Q_SLOTS:
         Sheet s;
         const QString dir = TestSupport::tempDir();
         ui.fileAnswers.push_back(dir + QStringLiteral("/etiketten"));
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QString());
             press(d, "btn_OK");
         });
@@ -331,7 +332,7 @@ private Q_SLOTS:
         ui.fileAnswers.push_back(pdf);
         ui.confirmAnswers.push_back(false);
         s.data.SetRecords(1);
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QString());
             press(d, "btn_OK");
         });
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), old);
 
         // Cancelling the file dialog prints nothing and still resets.
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QString());
             d.findChild<QSpinBox*>(QStringLiteral("se_copys"))->setValue(4);
             press(d, "btn_OK");
@@ -364,7 +365,7 @@ private Q_SLOTS:
         // Records added without a refresh of the job: all of them print.
         s.data.SetRecords(9);
         const int before = cups->capturedJobs().size();
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QStringLiteral("Etikettendrucker"));
             press(d, "btn_OK");
         });

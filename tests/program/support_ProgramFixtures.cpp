@@ -12,14 +12,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 namespace ProgramFixtures
 {
@@ -92,56 +88,11 @@ QStringList Program::records() const
     return rowsOf(*program->dm()->MemData());
 }
 
-void whenPrintDialogShown(std::function<void(TfLabelPrintDialog&)> script)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<TfLabelPrintDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                QPointer<TfLabelPrintDialog> guard(dialog);
-                script(*dialog);
-                if (guard && guard->isVisible())
-                    guard->reject();
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 void printOn(TfLabelPrintDialog& dialog, const QString& queue)
 {
     auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cb_printer"));
     printers->setCurrentIndex(printers->findText(queue));
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btn_OK")), Qt::LeftButton);
-}
-
-namespace
-{
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
-
-QString pdfText(const QString& file)
-{
-    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
-}
-
-int pdfPages(const QString& file)
-{
-    static const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = re.match(run(QStringLiteral("pdfinfo"), { file }));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 QVariant templateValue(const QString& db, const QString& column, int id)

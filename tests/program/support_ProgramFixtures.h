@@ -1,11 +1,11 @@
 #pragma once
+#include "PdfTools.h"
 #include "Program.h"
 #include "ScriptedUi.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class TdxMemData;
@@ -46,8 +46,6 @@ struct Program {
     QStringList records() const;
 };
 
-// Runs script on the print dialog once it is shown (it runs modally); the script ends it.
-void whenPrintDialogShown(std::function<void(TfLabelPrintDialog&)> script);
 // The dialog prints on that queue.
 void printOn(TfLabelPrintDialog& dialog, const QString& queue);
 
@@ -56,8 +54,8 @@ void printOn(TfLabelPrintDialog& dialog, const QString& queue);
 QStringList rowsOf(const TdxMemData& data);
 
 // Helpers of the printed output.
-QString pdfText(const QString& file);
-int pdfPages(const QString& file);
+using PdfTools::pdfPages;
+using PdfTools::pdfText;
 
 // Values of a templates record read straight from the file (its own connection).
 QVariant templateValue(const QString& db, const QString& column, int id);

@@ -1,6 +1,7 @@
 #include "PrivateCups.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WhenShown.h"
 #include "support_ProgramFixtures.h"
 
 #include "Tdm.h"
@@ -117,7 +118,7 @@ private Q_SLOTS:
         const int before = int(cups->capturedJobs().size());
         int dialogs = 0;
         QStringList seenInDialog;
-        whenPrintDialogShown([&](TfLabelPrintDialog& dialog) {
+        whenShown<TfLabelPrintDialog>([&](TfLabelPrintDialog& dialog) {
             ++dialogs;
             // What the batch has done when the dialog shows.
             seenInDialog << dm()->db()->Location() << p.fmain()->lcb_layout()->currentText()

@@ -1,3 +1,4 @@
+#include "PdfTools.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -8,10 +9,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+
+using PdfTools::pdfInfo;
 
 namespace
 {
@@ -58,23 +60,6 @@ protected:
     void ResolutionChanged() override { ++resolutionChanges; }
 };
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString& file, const QString& key)
-{
-    const QStringList lines = run(QStringLiteral("pdfinfo"), { file }).split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        if (line.startsWith(key + QLatin1Char(':')))
-            return line.mid(key.size() + 1).trimmed();
-    return QString();
-}
 } // namespace
 
 class PrintJobPack : public QObject
