@@ -177,7 +177,7 @@ private Q_SLOTS:
             canvas.Painter()->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(220, 0, 0));
         });
         const int before = cups->capturedJobs().size();
-        whenDialogShown([](TfLabelPrintDialog& d) {
+        whenShown<TfLabelPrintDialog>([](TfLabelPrintDialog& d) {
             choosePrinter(d, QStringLiteral("Etiketten-Büro"));
             press(d, "btn_OK");
         });
