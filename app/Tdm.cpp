@@ -237,7 +237,8 @@ bool Tdm::al_ActionsExecute(QAction* Action)
         ExecuteImport();
         break;
     case id_About:
-        Ui().About(QStringLiteral("Tavindor Nelvo"), GetFileVersion(m_exeName));
+        Ui().About(QStringLiteral("Tavindor Nelvo"),
+            GetLangText(QStringLiteral("str_about")) + QStringLiteral("\n\n") + GetFileVersion(m_exeName));
         break;
     case id_saveLayout:
         if (Tdm_templates* templates = dm_templates())
