@@ -7,6 +7,7 @@
 #include "TfLabelPrintDialog.h"
 #include "data/TdxMemData.h"
 #include "widgets/ErrorGuard.h"
+#include "windows/Tfmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,6 +58,14 @@ Program::~Program()
 bool Program::open(const QString& path)
 {
     return Guarded([&] { program->dm()->OpenTemplateFile(path); });
+}
+
+bool Program::showAndOpen(const QString& path, const QSize& size)
+{
+    if (size.isValid())
+        fmain()->resize(size);
+    fmain()->show();
+    return QTest::qWaitForWindowExposed(fmain()) && open(path);
 }
 
 void Program::addRecord(const QStringList& values)

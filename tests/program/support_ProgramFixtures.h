@@ -4,6 +4,7 @@
 #include "ScriptedUi.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,6 +41,8 @@ struct Program {
     Tfmain* fmain() const { return program->fmain(); }
     // Opens a template database the way the user's command does (errors shown, not thrown).
     bool open(const QString& path);
+    // Shows the main window (at that size, when given), waits until it is exposed, then opens.
+    bool showAndOpen(const QString& path, const QSize& size = QSize());
     // Appends and posts one record of texts, fields 1, 2 ... in order.
     void addRecord(const QStringList& values);
     // Every record of the label records, "value|value|..." from field 1 on.

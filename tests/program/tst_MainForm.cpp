@@ -295,10 +295,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->resize(1000, 700);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb(), QSize(1000, 700)));
         TfmainGrid* grid = w->g_main();
         const QStringList all { "Aktennummer", "Name", "Vorname", "Jahr", "Bemerkung" };
         QCOMPARE(grid->ColumnFields(), all);
@@ -379,10 +376,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->resize(1100, 700);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb(), QSize(1100, 700)));
         QCoreApplication::processEvents();
         p.ui.confirmAnswers = { true };
         QVERIFY(p.open(p.folder.professionalDb()));
@@ -406,9 +400,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
         TfmainGrid* grid = w->g_main();
         w->MainCommand(MainMessages::mcBuildColumns, 3);
         grid->MoveColumn(2, 0); // Vorname, Aktennummer, Name
@@ -444,9 +436,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
         TfmainGrid* grid = w->g_main();
         w->activateWindow();
         grid->setFocus();
@@ -465,10 +455,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->resize(900, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb(), QSize(900, 600)));
         for (int i = 1; i <= 3; ++i)
             p.addRecord({ QStringLiteral("A%1").arg(i) });
         TfmainGrid* grid = w->g_main();
@@ -654,9 +641,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
         for (int i = 1; i <= 5; ++i)
             p.addRecord({ QStringLiteral("A%1").arg(i), QStringLiteral("N%1").arg(i), QStringLiteral("V%1").arg(i),
                 QStringLiteral("J%1").arg(i), QStringLiteral("B%1").arg(i) });
@@ -717,9 +702,7 @@ private Q_SLOTS:
     {
         Program p;
         Tfmain* w = p.fmain();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(p.open(p.folder.standardDb()));
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
         p.addRecord({ QStringLiteral("A1") });
         p.addRecord({ QStringLiteral("A2") });
         TfmainGrid* grid = w->g_main();
