@@ -311,15 +311,12 @@ void Tdm::PrintLabels(bool CopyAll, bool Option, bool CheckEmpty)
         if (CopyAll && m_MemData->Active()) {
             if (!label->Active())
                 label->Open();
+            QStringList fields;
+            for (int f = 1; f < m_MemData->FieldCount(); ++f)
+                fields << m_MemData->FieldName(f);
             m_MemData->First();
             while (!m_MemData->Eof()) {
-                label->Append();
-                for (int f = 1; f < m_MemData->FieldCount(); ++f) {
-                    const int target = label->FindField(m_MemData->FieldName(f));
-                    if (target > 0 && !m_MemData->FieldIsNull(f))
-                        label->SetFieldValue(target, m_MemData->FieldValue(f));
-                }
-                label->Post();
+                templates->AppendToMemLabel(*m_MemData, fields);
                 m_MemData->MoveBy(1);
             }
         }
@@ -361,8 +358,8 @@ void Tdm::ExecuteExport()
 
 void Tdm::RunAutoLoad()
 {
-    const QString specification = m_params.value(0);
-    const Tdm_import::AutoLoad autoLoad = Tdm_import::ReadAutoLoad(specification);
+    const QString importSpecFile = m_params.value(0);
+    const Tdm_import::AutoLoad autoLoad = Tdm_import::ReadAutoLoad(importSpecFile);
     m_autoLoadRunning = true;
     try {
         OpenTemplateFile(autoLoad.TemplateFile);
@@ -370,13 +367,14 @@ void Tdm::RunAutoLoad()
             // An unknown template would print the records on the wrong labels.
             if (!templates->tTemplates()->Active()
                 || !templates->tTemplates()->Locate(QStringLiteral("ID"), qint64(autoLoad.TemplateID)))
-                throw Exception(QStringLiteral("The template database \"%1\" has no template with the ID %2 (key "
-                                               "\"TemplateID\" of the section \"AUTOLOAD\" in \"%3\").")
-                                    .arg(QDir::toNativeSeparators(autoLoad.TemplateFile),
-                                        QString::number(autoLoad.TemplateID), QDir::toNativeSeparators(specification)));
+                throw Exception(
+                    QStringLiteral("The template database \"%1\" has no template with the ID %2 (key "
+                                   "\"TemplateID\" of the section \"AUTOLOAD\" in \"%3\").")
+                        .arg(QDir::toNativeSeparators(autoLoad.TemplateFile), QString::number(autoLoad.TemplateID),
+                            QDir::toNativeSeparators(importSpecFile)));
             templates->SelectTemplate(autoLoad.TemplateID);
         }
-        Tdm_import::ExecuteImport(specification);
+        Tdm_import::ExecuteImport(importSpecFile);
         PrintLabels(true, HasSwitch(QStringLiteral("D")), true);
     } catch (...) {
         m_autoLoadRunning = false;

@@ -182,8 +182,9 @@ public:
     void PrintLabels(bool CopyAll, bool Option, bool CheckEmpty);
     void ExecuteImport();
     void ExecuteExport();
-    // The command-line batch: opens the specification's template database and template,
-    // imports, prints and closes the main window. Errors end it where they happen.
+    // The command-line batch: opens the template database and template named in the import
+    // specification file given first, imports, prints and closes the main window. Errors end
+    // it where they happen.
     void RunAutoLoad();
     // A command-line switch ("-X" or "/X", letters without regard to case) at any position.
     bool HasSwitch(const QString& letters) const;

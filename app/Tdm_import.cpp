@@ -80,16 +80,8 @@ int Tdm_import::currentTemplateId() const
 {
     if (CurrentTemplateId)
         return CurrentTemplateId();
-    // The current template is the one record of the template module's idxMap.
-    Tdm_templates* templates = dm_templates();
-    TdxMemData* map = templates ? templates->idxMap() : nullptr;
-    if (map && map->Active() && !map->IsEmpty() && !map->FieldIsNull(Tdm_templates::idxLayout)) {
-        bool ok = false;
-        const int id = map->FieldValue(Tdm_templates::idxLayout).toInt(&ok);
-        if (ok)
-            return id;
-    }
-    return -1;
+    const Tdm_templates* templates = dm_templates();
+    return templates ? int(templates->CurrentTemplateID()) : -1;
 }
 
 void Tdm_import::Import2WizardAfterSaveSpecification(QObject*, const QString& FileName)

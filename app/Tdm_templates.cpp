@@ -185,6 +185,31 @@ void Tdm_templates::SelectTemplate(int ID)
     m_idxMap->Post();
 }
 
+qint64 Tdm_templates::CurrentTemplateID() const
+{
+    const TdxMemData* map = m_idxMap;
+    if (!map->Active() || (map->State() == TDataSetState::dsBrowse && map->IsEmpty()) || map->FieldIsNull(idxLayout))
+        return -1;
+    return map->FieldValue(idxLayout).toLongLong();
+}
+
+void Tdm_templates::AppendToMemLabel(const TDataSet& Source, const QStringList& FieldNames)
+{
+    m_MemLabel->Append();
+    try {
+        for (const QString& name : FieldNames) {
+            const int source = Source.FindField(name);
+            const int target = m_MemLabel->FindField(name);
+            if (source > 0 && target > 0 && !Source.FieldIsNull(source))
+                m_MemLabel->SetFieldValue(target, Source.FieldValue(source));
+        }
+        m_MemLabel->Post();
+    } catch (...) {
+        m_MemLabel->Cancel();
+        throw;
+    }
+}
+
 void Tdm_templates::idxMapidxLayoutChange()
 {
     const int id = m_idxMap->FieldValue(idxLayout).toInt();

@@ -49,6 +49,13 @@ public:
     // The surface that holds the current Professional layout at the print zoom (never shown).
     TDesignPanel* DesignPanel() const { return m_DesignPanel; }
 
+    // The ID of the current template; -1 while there is none. Also while it is being chosen
+    // (its number still being inserted into idxMap).
+    qint64 CurrentTemplateID() const;
+    // Appends Source's current record to MemLabel, the fields of those names (without regard to
+    // which position they have in either); the others stay empty.
+    void AppendToMemLabel(const TDataSet& Source, const QStringList& FieldNames);
+
     // --- operations
     // Makes the template with that ID current (and applies it when a record has it).
     void SelectTemplate(int ID) override;

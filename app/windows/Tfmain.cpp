@@ -325,11 +325,10 @@ void Tfmain::buildToolbar()
     // Each group but the first has a separator before it, shown while anything of the group is.
     QList<QPair<QAction*, QList<QAction*>>> groups;
     auto group = [&](const QList<QAction*>& members) {
-        QAction* separator = groups.isEmpty() ? nullptr : tb->addSeparator();
-        QList<QAction*> added;
         for (QAction* a : members)
-            added << a;
-        groups.append({ separator, added });
+            if (!tb->actions().contains(a))
+                tb->addAction(a);
+        groups.append({ groups.isEmpty() ? nullptr : tb->insertSeparator(members.first()), members });
     };
     auto dropDown = [&](QAction* groupAction, const QList<QAction*>& items) {
         tb->addAction(groupAction);
@@ -344,28 +343,15 @@ void Tfmain::buildToolbar()
         return groupAction;
     };
 
-    group({});
-    tb->addAction(m->a_exit());
-    groups.last().second << m->a_exit();
-    group({});
-    tb->addAction(m->a_openTemplates());
-    groups.last().second << m->a_openTemplates();
-    group({});
-    groups.last().second << dropDown(m->a_CatData(), { m->a_loadData(), m->a_saveData() });
-    group({});
+    group({ m->a_exit() });
+    group({ m->a_openTemplates() });
+    group({ dropDown(m->a_CatData(), { m->a_loadData(), m->a_saveData() }) });
     QAction* nav = tb->addWidget(m_cxNav);
-    groups.last().second << nav;
-    group({});
+    group({ nav });
     QAction* chooser = tb->addWidget(m_lcb_layout);
-    tb->addAction(m->a_labelDesign());
-    tb->addAction(m->a_previewLayout());
-    groups.last().second << chooser << m->a_labelDesign() << m->a_previewLayout();
-    group({});
-    tb->addAction(m->a_saveGrid());
-    tb->addAction(m->a_clearGrid());
-    groups.last().second << m->a_saveGrid() << m->a_clearGrid();
-    group({});
-    groups.last().second << dropDown(m->a_CatPrint(), { m->a_printSelect(), m->a_printAll() });
+    group({ chooser, m->a_labelDesign(), m->a_previewLayout() });
+    group({ m->a_saveGrid(), m->a_clearGrid() });
+    group({ dropDown(m->a_CatPrint(), { m->a_printSelect(), m->a_printAll() }) });
 
     // The navigator and the chooser follow the edit group's visibility.
     QAction* edit = m->a_CatEdit();
@@ -413,11 +399,7 @@ void Tfmain::refreshTemplateChooser()
             for (int r = 0; r < t->DisplayRowCount(); ++r)
                 items.append({ t->DisplayValue(r, id).toLongLong(), t->DisplayValue(r, name).toString() });
     }
-    qint64 current = -1;
-    TdxMemData* map = templates->idxMap();
-    if (map->Active() && (map->State() != TDataSetState::dsBrowse || !map->IsEmpty())
-        && !map->FieldIsNull(Tdm_templates::idxLayout))
-        current = map->FieldValue(Tdm_templates::idxLayout).toLongLong();
+    const qint64 current = templates->CurrentTemplateID();
 
     const QSignalBlocker blocker(m_lcb_layout);
     bool same = m_lcb_layout->count() == items.size();
@@ -635,12 +617,9 @@ bool Tfmain::locateCurrentTemplate() const
     if (!templates)
         return false;
     TSqlTable* t = templates->tTemplates();
-    TdxMemData* map = templates->idxMap();
-    // While a template is being chosen its number is still being inserted.
-    if (!t->Active() || t->IsEmpty() || !map->Active() || (map->State() == TDataSetState::dsBrowse && map->IsEmpty())
-        || map->FieldIsNull(Tdm_templates::idxLayout))
+    const qint64 id = templates->CurrentTemplateID();
+    if (!t->Active() || t->IsEmpty() || id < 0)
         return false;
-    const qint64 id = map->FieldValue(Tdm_templates::idxLayout).toLongLong();
     const int idField = t->FindField(QStringLiteral("ID"));
     if (idField < 0)
         return false;
@@ -761,22 +740,11 @@ void Tfmain::PrintSelected()
 
 void Tfmain::CopyFocusedRow()
 {
-    TdxMemData* data = dm()->MemData();
-    TdxMemData* label = dm_templates()->MemLabel();
-    label->Append();
-    try {
-        // By name: the columns may stand in any order.
-        for (const TfmainGrid::Column& c : ui->g_main->Columns()) {
-            const int source = data->FindField(c.Field);
-            const int target = label->FindField(c.Field);
-            if (source > 0 && target > 0 && !data->FieldIsNull(source))
-                label->SetFieldValue(target, data->FieldValue(source));
-        }
-        label->Post();
-    } catch (...) {
-        label->Cancel();
-        throw;
-    }
+    // By name: the columns may stand in any order.
+    QStringList fields;
+    for (const TfmainGrid::Column& c : ui->g_main->Columns())
+        fields << c.Field;
+    dm_templates()->AppendToMemLabel(*dm()->MemData(), fields);
 }
 
 // --- the navigator
