@@ -741,10 +741,7 @@ void Tfmain::PrintSelected()
 void Tfmain::CopyFocusedRow()
 {
     // By name: the columns may stand in any order.
-    QStringList fields;
-    for (const TfmainGrid::Column& c : ui->g_main->Columns())
-        fields << c.Field;
-    dm_templates()->AppendToMemLabel(*dm()->MemData(), fields);
+    dm_templates()->AppendToMemLabel(*dm()->MemData(), ui->g_main->ColumnFields());
 }
 
 // --- the navigator

@@ -317,11 +317,18 @@ void TfmainGrid::ClearColumns()
     applyColumns();
 }
 
+TfmainGrid::Column* TfmainGrid::column(const QString& field)
+{
+    for (Column& c : m_columns)
+        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
 void TfmainGrid::AddColumn(const QString& field, const QString&)
 {
-    for (const Column& c : m_columns)
-        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
-            return;
+    if (column(field))
+        return;
     m_columns.append(Column { field, 0, false });
     applyColumns();
 }
@@ -350,15 +357,12 @@ int TfmainGrid::ModelColumn(const QString& field) const
 
 void TfmainGrid::SetColumnHidden(const QString& field, bool hidden)
 {
-    for (Column& c : m_columns)
-        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
-            c.Hidden = hidden;
+    Column* c = column(field);
+    if (c)
+        c->Hidden = hidden;
     // One column always stays in sight.
-    if (shownColumns().isEmpty() && hidden) {
-        for (Column& c : m_columns)
-            if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
-                c.Hidden = false;
-    }
+    if (c && hidden && shownColumns().isEmpty())
+        c->Hidden = false;
     applyColumns();
 }
 
@@ -372,9 +376,8 @@ void TfmainGrid::MoveColumn(int from, int to)
 
 void TfmainGrid::SetColumnWidth(const QString& field, int width)
 {
-    for (Column& c : m_columns)
-        if (c.Field.compare(field, Qt::CaseInsensitive) == 0)
-            c.Width = qBound(0, width, kMaxColumnWidth);
+    if (Column* c = column(field))
+        c->Width = qBound(0, width, kMaxColumnWidth);
     applyColumns();
 }
 

@@ -139,6 +139,8 @@ private:
     void newRecordPosted(int row, int column);
     void headerMenu(const QPoint& pos);
     QList<int> shownColumns() const;
+    // The column of that field (without regard to case); nullptr when the grid has none.
+    Column* column(const QString& field);
     QModelIndex nextCell(const QModelIndex& from, bool forward) const;
 
     TfmainGridModel* m_model = nullptr;
