@@ -3,8 +3,7 @@
 #include "Tdm.h"
 #include "Tdm_language.h"
 #include "Tdm_templates.h"
-#include "base/Exceptions.h"
-#include "widgets/UiService.h"
+#include "widgets/ErrorGuard.h"
 #include "windows/TfTemplateSetup.h"
 #include "windows/Tf_org.h"
 #include "windows/TfcolorTable.h"
@@ -32,11 +31,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const EAbort&) {
-        } catch (const Exception& e) {
-            Ui().ShowError(e.Message());
-        } catch (const std::exception& e) {
-            Ui().ShowError(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ShowCurrentError();
         }
         return false;
     }

@@ -5,3 +5,7 @@
 // crosses Qt's event loop: an Exception is shown through the UI service's error box and
 // ends the operation; an EAbort ends it silently. Returns true when it ran to the end.
 bool Guarded(const std::function<void()>& operation);
+
+// Inside a catch block: shows the exception being handled as Guarded does (an EAbort shows
+// nothing); any other kind goes on.
+void ShowCurrentError();
