@@ -183,7 +183,7 @@ public:
     void ExecuteImport();
     void ExecuteExport();
     // The command-line batch: opens the template database and template named in the import
-    // specification file given first, imports, prints and closes the main window. Errors end
+    // profile file given first, imports, prints and closes the main window. Errors end
     // it where they happen.
     void RunAutoLoad();
     // A command-line switch ("-X" or "/X", letters without regard to case) at any position.

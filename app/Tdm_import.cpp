@@ -84,7 +84,7 @@ int Tdm_import::currentTemplateId() const
     return templates ? int(templates->CurrentTemplateID()) : -1;
 }
 
-void Tdm_import::Import2WizardAfterSaveSpecification(QObject*, const QString& FileName)
+void Tdm_import::Import2WizardAfterSaveProfile(QObject*, const QString& FileName)
 {
     if (!QFileInfo(FileName).isFile())
         return;
@@ -94,31 +94,31 @@ void Tdm_import::Import2WizardAfterSaveSpecification(QObject*, const QString& Fi
     ini.save();
 }
 
-Tdm_import::AutoLoad Tdm_import::ReadAutoLoad(const QString& specificationFile)
+Tdm_import::AutoLoad Tdm_import::ReadAutoLoad(const QString& profileFile)
 {
-    const QString where = QDir::toNativeSeparators(specificationFile);
-    if (!QFileInfo(specificationFile).isFile())
-        throw EFileError(QStringLiteral("The specification %1 does not exist").arg(where));
-    IniFile ini(specificationFile);
+    const QString where = QDir::toNativeSeparators(profileFile);
+    if (!QFileInfo(profileFile).isFile())
+        throw EFileError(QStringLiteral("The profile %1 does not exist").arg(where));
+    IniFile ini(profileFile);
     if (!ini.sectionExists(kAutoLoad))
         throw Exception(
-            QStringLiteral("The specification %1 has no section [AUTOLOAD]: it names no template database").arg(where));
+            QStringLiteral("The profile %1 has no section [AUTOLOAD]: it names no template database").arg(where));
     AutoLoad a;
     const QString file = ini.readString(kAutoLoad, QStringLiteral("TEMPLATEFILE"));
     if (file.trimmed().isEmpty())
-        throw Exception(QStringLiteral("The specification %1 names no template database (TEMPLATEFILE)").arg(where));
+        throw Exception(QStringLiteral("The profile %1 names no template database (TEMPLATEFILE)").arg(where));
     try {
-        a.TemplateFile = Exchange::ResolveSpecificationPath(specificationFile, file);
+        a.TemplateFile = Exchange::ResolveProfilePath(profileFile, file);
     } catch (const EFileError& e) {
-        throw EFileError(QStringLiteral("The specification %1 names the template database %2 (TEMPLATEFILE): %3")
+        throw EFileError(QStringLiteral("The profile %1 names the template database %2 (TEMPLATEFILE): %3")
                              .arg(where, file.trimmed(), e.Message()));
     }
     if (!ini.valueExists(kAutoLoad, QStringLiteral("TemplateID")))
-        throw Exception(QStringLiteral("The specification %1 names no template (TemplateID)").arg(where));
+        throw Exception(QStringLiteral("The profile %1 names no template (TemplateID)").arg(where));
     bool ok = false;
     a.TemplateID = ini.readString(kAutoLoad, QStringLiteral("TemplateID")).toInt(&ok);
     if (!ok)
-        throw Exception(QStringLiteral("The specification %1: TemplateID '%2' is no number")
+        throw Exception(QStringLiteral("The profile %1: TemplateID '%2' is no number")
                             .arg(where, ini.readString(kAutoLoad, QStringLiteral("TemplateID"))));
     return a;
 }
@@ -126,7 +126,7 @@ Tdm_import::AutoLoad Tdm_import::ReadAutoLoad(const QString& specificationFile)
 void Tdm_import::RunImportWizard()
 {
     TExchangeWizard wizard(Exchange::Direction::Import, dm()->MemData(), QApplication::activeWindow());
-    wizard.AfterSaveSpecification = [this](const QString& file) { Import2WizardAfterSaveSpecification(this, file); };
+    wizard.AfterSaveProfile = [this](const QString& file) { Import2WizardAfterSaveProfile(this, file); };
     if (wizard.exec() == QDialog::Accepted && wizard.Finished()) {
         dm()->SetDataModified(true);
         ClosingMessage(StatisticsText(Exchange::Direction::Import, wizard.Statistics()));
@@ -141,9 +141,9 @@ void Tdm_import::RunExportWizard()
         ClosingMessage(StatisticsText(Exchange::Direction::Export, wizard.Statistics()));
 }
 
-Exchange::Statistics Tdm_import::RunImportSpecification(const QString& fileName)
+Exchange::Statistics Tdm_import::RunImportProfile(const QString& fileName)
 {
-    const Exchange::Options o = Exchange::LoadSpecification(fileName, Exchange::Direction::Import);
+    const Exchange::Options o = Exchange::LoadProfile(fileName, Exchange::Direction::Import);
     const Exchange::Statistics s = Exchange::Import(*dm()->MemData(), o);
     if (s.records > 0)
         dm()->SetDataModified(true);
@@ -151,29 +151,29 @@ Exchange::Statistics Tdm_import::RunImportSpecification(const QString& fileName)
     return s;
 }
 
-Exchange::Statistics Tdm_import::RunExportSpecification(const QString& fileName)
+Exchange::Statistics Tdm_import::RunExportProfile(const QString& fileName)
 {
-    const Exchange::Options o = Exchange::LoadSpecification(fileName, Exchange::Direction::Export);
+    const Exchange::Options o = Exchange::LoadProfile(fileName, Exchange::Direction::Export);
     const Exchange::Statistics s
         = Exchange::Export(*dm()->MemData(), o, {}, [this](const QString& file) { return ConfirmOverwrite(file); });
     ClosingMessage(StatisticsText(Exchange::Direction::Export, s));
     return s;
 }
 
-void Tdm_import::ExecuteImport(const QString& specification)
+void Tdm_import::ExecuteImport(const QString& profile)
 {
     Tdm_import module(dm());
-    if (specification.isEmpty())
+    if (profile.isEmpty())
         module.RunImportWizard();
     else
-        module.RunImportSpecification(specification);
+        module.RunImportProfile(profile);
 }
 
-void Tdm_import::ExecuteExport(const QString& specification)
+void Tdm_import::ExecuteExport(const QString& profile)
 {
     Tdm_import module(dm());
-    if (specification.isEmpty())
+    if (profile.isEmpty())
         module.RunExportWizard();
     else
-        module.RunExportSpecification(specification);
+        module.RunExportProfile(profile);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "component/Component.h"
-#include "exchange/ExchangeSpecification.h"
+#include "exchange/ExchangeProfile.h"
 #include "exchange/ExchangeTypes.h"
 
 #include <QString>
@@ -10,8 +10,8 @@ class TsiLangLinked;
 class TdxMemData;
 
 // The import and export data module: created for one import, export or batch run (owned by
-// dm) and freed right after. It runs the wizard over the label records, or a specification
-// without any dialog, and adds the auto-load section to each import specification saved.
+// dm) and freed right after. It runs the wizard over the label records, or a profile
+// without any dialog, and adds the auto-load section to each import profile saved.
 // Its message texts come from its container siLangLink (section "dm_import").
 class Tdm_import : public TComponent
 {
@@ -27,19 +27,19 @@ public:
     // The wizard over dm's label records; returns when it closes.
     void RunImportWizard();
     void RunExportWizard();
-    // The specification's import or export, without any dialog but the overwrite question.
+    // The profile's import or export, without any dialog but the overwrite question.
     // Throws on failure (the records stay as they were).
-    Exchange::Statistics RunImportSpecification(const QString& fileName);
-    Exchange::Statistics RunExportSpecification(const QString& fileName);
+    Exchange::Statistics RunImportProfile(const QString& fileName);
+    Exchange::Statistics RunExportProfile(const QString& fileName);
 
-    // Writes section "AUTOLOAD" of a specification just saved: "Templatefile" (the open
+    // Writes section "AUTOLOAD" of a profile just saved: "Templatefile" (the open
     // template database) and "TemplateID" (the current template). Nothing when the file does
     // not exist.
-    void Import2WizardAfterSaveSpecification(QObject* Sender, const QString& FileName);
+    void Import2WizardAfterSaveProfile(QObject* Sender, const QString& FileName);
 
-    // The module for one run: with a specification file, no dialog; errors pass to the caller.
-    static void ExecuteImport(const QString& specification = QString());
-    static void ExecuteExport(const QString& specification = QString());
+    // The module for one run: with a profile file, no dialog; errors pass to the caller.
+    static void ExecuteImport(const QString& profile = QString());
+    static void ExecuteExport(const QString& profile = QString());
 
     // What the batch reads from section "AUTOLOAD" (section and keys without regard to case).
     struct AutoLoad {
@@ -48,8 +48,8 @@ public:
     };
     // Throws Exception naming the file when it has no "AUTOLOAD" section, names no template
     // database or one that is no existing regular file (relative paths from the
-    // specification's folder), or has no "TemplateID".
-    static AutoLoad ReadAutoLoad(const QString& specificationFile);
+    // profile's folder), or has no "TemplateID".
+    static AutoLoad ReadAutoLoad(const QString& profileFile);
 
     // The current template's ID (the template data module supplies it); without one, the
     // current record of dm's templates table, else -1.

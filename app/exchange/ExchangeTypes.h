@@ -23,7 +23,7 @@ enum class TextEncoding { Windows1252, Utf8 };
 // The formats each direction offers, in the order the wizard lists them.
 QList<Format> ImportFormats();
 QList<Format> ExportFormats();
-// The name a specification file stores ("Text", "XLSX" ...); compared without regard to case.
+// The name a profile file stores ("Text", "XLSX" ...); compared without regard to case.
 QString FormatKey(Format format);
 bool FormatFromKey(const QString& key, Format* format);
 // Whether the format reads or writes a file (the clipboard does not).

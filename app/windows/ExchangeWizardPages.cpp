@@ -13,7 +13,7 @@ ExchangeWizardPages CreateExchangeWizardPages(QWidget* parent)
     p.cb_Format = source.cb_Format;
     p.ed_File = source.ed_File;
     p.btn_Browse = source.btn_Browse;
-    p.gb_Specification = source.gb_Specification;
+    p.gb_Profile = source.gb_Profile;
     p.btn_LoadSpec = source.btn_LoadSpec;
     p.btn_SaveSpec = source.btn_SaveSpec;
     p.btn_DeleteSpec = source.btn_DeleteSpec;

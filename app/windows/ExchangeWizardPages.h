@@ -17,7 +17,7 @@ struct ExchangeWizardPages {
     QComboBox* cb_Format = nullptr;
     QLineEdit* ed_File = nullptr;
     QPushButton* btn_Browse = nullptr;
-    QGroupBox* gb_Specification = nullptr;
+    QGroupBox* gb_Profile = nullptr;
     QPushButton *btn_LoadSpec = nullptr, *btn_SaveSpec = nullptr, *btn_DeleteSpec = nullptr;
 
     QWizardPage* options = nullptr;

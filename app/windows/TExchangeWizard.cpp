@@ -26,7 +26,7 @@ namespace
 {
 const QChar kDelimiters[] = { u';', u',', u'\t', u'|', u' ' };
 const QChar kQuotes[] = { u'"', u'\'', QChar() };
-const QString kSpecFilter = QStringLiteral("Specifications (*.ini);;All files (*)");
+const QString kSpecFilter = QStringLiteral("Profiles (*.ini);;All files (*)");
 
 } // namespace
 
@@ -47,13 +47,13 @@ TExchangeWizard::TExchangeWizard(Exchange::Direction direction, TdxMemData* reco
     setPage(SourcePage, m_pages.source);
     setPage(OptionsPage, m_pages.options);
     setPage(RunPage, m_pages.run);
-    m_pages.gb_Specification->setVisible(true);
+    m_pages.gb_Profile->setVisible(true);
     m_pages.cb_HeaderLine->setChecked(import);
 
     connect(m_pages.btn_Browse, &QPushButton::clicked, this, [this] { BrowseClicked(); });
-    connect(m_pages.btn_LoadSpec, &QPushButton::clicked, this, [this] { LoadSpecificationClicked(); });
-    connect(m_pages.btn_SaveSpec, &QPushButton::clicked, this, [this] { SaveSpecificationClicked(); });
-    connect(m_pages.btn_DeleteSpec, &QPushButton::clicked, this, [this] { DeleteSpecificationClicked(); });
+    connect(m_pages.btn_LoadSpec, &QPushButton::clicked, this, [this] { LoadProfileClicked(); });
+    connect(m_pages.btn_SaveSpec, &QPushButton::clicked, this, [this] { SaveProfileClicked(); });
+    connect(m_pages.btn_DeleteSpec, &QPushButton::clicked, this, [this] { DeleteProfileClicked(); });
     connect(m_pages.cb_Format, &QComboBox::currentIndexChanged, this, [this] {
         const bool file = Exchange::UsesFile(Options().format);
         m_pages.ed_File->setEnabled(file);
@@ -149,33 +149,33 @@ void TExchangeWizard::BrowseClicked()
         m_pages.ed_File->setText(QDir::toNativeSeparators(file));
 }
 
-void TExchangeWizard::LoadSpecificationClicked()
+void TExchangeWizard::LoadProfileClicked()
 {
     const QString file = Ui().OpenFileName(Text(QStringLiteral("str_load_spec")), QString(), kSpecFilter);
     if (file.isEmpty())
         return;
     try {
-        SetOptions(Exchange::LoadSpecification(file, m_direction));
+        SetOptions(Exchange::LoadProfile(file, m_direction));
     } catch (const Exception& e) {
         Ui().ShowError(e.Message());
     }
 }
 
-void TExchangeWizard::SaveSpecificationClicked()
+void TExchangeWizard::SaveProfileClicked()
 {
     const QString file = Ui().SaveFileName(Text(QStringLiteral("str_save_spec")), QString(), kSpecFilter);
     if (file.isEmpty())
         return;
     try {
-        Exchange::SaveSpecification(file, m_direction, Options());
-        if (AfterSaveSpecification)
-            AfterSaveSpecification(file);
+        Exchange::SaveProfile(file, m_direction, Options());
+        if (AfterSaveProfile)
+            AfterSaveProfile(file);
     } catch (const Exception& e) {
         Ui().ShowError(e.Message());
     }
 }
 
-void TExchangeWizard::DeleteSpecificationClicked()
+void TExchangeWizard::DeleteProfileClicked()
 {
     const QString file = Ui().OpenFileName(Text(QStringLiteral("str_delete_spec")), QString(), kSpecFilter);
     if (file.isEmpty())

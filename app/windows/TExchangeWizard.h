@@ -1,5 +1,5 @@
 #pragma once
-#include "exchange/ExchangeSpecification.h"
+#include "exchange/ExchangeProfile.h"
 #include "exchange/ExchangeTypes.h"
 #include "windows/ExchangeWizardPages.h"
 
@@ -12,7 +12,7 @@ class TsiLangLinked;
 
 // The import and export wizard over the label records: source or target and format, the
 // options of delimited text, then the run with its progress (Cancel stops it; a stopped
-// import leaves the records as they were). Specifications are saved, loaded and deleted on
+// import leaves the records as they were). Profiles are saved, loaded and deleted on
 // the first page. Its texts come from its own translation container, section
 // "fImportWizard" or "fExportWizard" of the language file.
 class TExchangeWizard : public QWizard
@@ -31,8 +31,8 @@ public:
     const Exchange::Statistics& Statistics() const { return m_stats; }
     bool Finished() const { return m_finished; }
 
-    // After a specification file was saved (the import wizard's notification).
-    std::function<void(const QString& fileName)> AfterSaveSpecification;
+    // After a profile file was saved (the import wizard's notification).
+    std::function<void(const QString& fileName)> AfterSaveProfile;
     // Asked before an existing file is replaced.
     std::function<bool(const QString& fileName)> ConfirmOverwrite;
 
@@ -40,10 +40,10 @@ public:
     QString Text(const QString& key) const;
     TsiLangLinked* siLangWizard() const { return m_lang; }
 
-    // The buttons of the specification box.
-    void LoadSpecificationClicked();
-    void SaveSpecificationClicked();
-    void DeleteSpecificationClicked();
+    // The buttons of the profile box.
+    void LoadProfileClicked();
+    void SaveProfileClicked();
+    void DeleteProfileClicked();
     void BrowseClicked();
 
     bool validateCurrentPage() override;

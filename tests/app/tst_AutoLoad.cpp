@@ -52,7 +52,7 @@ struct Messages {
 };
 
 // A batch folder: the shipped Standard database in "db/", three rows of text in "daten.csv"
-// and the specification "batch.ini" with the given auto-load section.
+// and the profile "batch.ini" with the given auto-load section.
 struct Batch : Fixture {
     Messages closing;
     QString database, spec;
@@ -96,9 +96,9 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { cups.reset(); }
 
-    // Each save of a specification writes the open database and the current template into
+    // Each save of a profile writes the open database and the current template into
     // one "AUTOLOAD" section; every other line stays as it was.
-    void savedSpecificationNamesDatabaseAndTemplate()
+    void savedProfileNamesDatabaseAndTemplate()
     {
         Batch f("");
         QVERIFY(f.open(f.database));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         writeFile(f.spec, before);
         {
             Tdm_import module(&f.module);
-            module.Import2WizardAfterSaveSpecification(&module, f.spec);
+            module.Import2WizardAfterSaveProfile(&module, f.spec);
         }
         const QByteArray location = f.module.db()->Location().toUtf8();
         QCOMPARE(readFile(f.spec), before + "[AUTOLOAD]\r\nTemplatefile=" + location + "\r\nTemplateID=3\r\n");
@@ -115,7 +115,7 @@ private Q_SLOTS:
         f.templates.SelectTemplate(2);
         {
             Tdm_import module(&f.module);
-            module.Import2WizardAfterSaveSpecification(&module, f.spec);
+            module.Import2WizardAfterSaveProfile(&module, f.spec);
         }
         const QByteArray twice = readFile(f.spec);
         QCOMPARE(twice, before + "[AUTOLOAD]\r\nTemplatefile=" + location + "\r\nTemplateID=2\r\n");
@@ -124,7 +124,7 @@ private Q_SLOTS:
 
     // The batch opens the database, makes the template current, imports, prints through the
     // print dialog and closes the main window; the section and keys in any case, the
-    // database also relative to the specification's folder.
+    // database also relative to the profile's folder.
     void batchRuns_data()
     {
         QTest::addColumn<QByteArray>("autoLoad");
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(bool, connected);
         Batch f(autoLoad, rows);
-        // Relative paths are taken from the specification's folder.
+        // Relative paths are taken from the profile's folder.
         error.replace(QLatin1String("$DIR"), QDir::toNativeSeparators(f.dir));
         f.module.siLang()->SetTexts({ { QStringLiteral("err_NoData2Print"),
             QStringLiteral("Es sind keine Etikettendaten zum Drucken vorhanden.") } });

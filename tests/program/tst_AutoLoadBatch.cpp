@@ -10,7 +10,7 @@
 #include "base/IniFile.h"
 #include "base/Win1252.h"
 #include "data/TdxMemData.h"
-#include "exchange/ExchangeSpecification.h"
+#include "exchange/ExchangeProfile.h"
 #include "sql/SqlDatabase.h"
 #include "windows/Tfmain.h"
 
@@ -40,8 +40,8 @@ QList<QStringList> sampleRecords(int count)
     return out;
 }
 
-// A text file of the records and an import specification for it with its auto-load section.
-QString writeSpecification(
+// A text file of the records and an import profile for it with its auto-load section.
+QString writeProfile(
     const QString& dir, const QList<QStringList>& records, const QString& templateFile, const QString& templateId)
 {
     QByteArray csv = "Aktennummer;Name;Vorname;Jahr;Bemerkung\r\n";
@@ -58,7 +58,7 @@ QString writeSpecification(
     options.fileName = QStringLiteral("akten.csv");
     options.delimiter = QLatin1Char(';');
     options.headerLine = true;
-    Exchange::SaveSpecification(spec, Exchange::Direction::Import, options);
+    Exchange::SaveProfile(spec, Exchange::Direction::Import, options);
     IniFile ini(spec);
     ini.writeString(QStringLiteral("AUTOLOAD"), QStringLiteral("Templatefile"), templateFile);
     ini.writeString(QStringLiteral("AUTOLOAD"), QStringLiteral("TemplateID"), templateId);
@@ -106,13 +106,13 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { cups.reset(); }
 
-    // The specification as the first parameter: the program opens its database, selects its
+    // The profile as the first parameter: the program opens its database, selects its
     // template, imports, prints through the print dialog and ends without asking anything.
     void batchImportsPrintsAndEnds()
     {
         const QList<QStringList> records = sampleRecords(7);
         ProgramFolder folder;
-        const QString spec = writeSpecification(folder.dir, records, folder.standardDb(), QStringLiteral("2"));
+        const QString spec = writeProfile(folder.dir, records, folder.standardDb(), QStringLiteral("2"));
         Program p({ spec });
         QVERIFY(dm()->IsAutoLoad());
         const int before = int(cups->capturedJobs().size());
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, errorPart);
         ProgramFolder folder;
         const QString db = missingDatabase ? folder.dir + QStringLiteral("/missing.tdbd") : folder.standardDb();
-        const QString spec = writeSpecification(folder.dir, sampleRecords(3), db, templateId);
+        const QString spec = writeProfile(folder.dir, sampleRecords(3), db, templateId);
         Program p({ spec });
         const int before = int(cups->capturedJobs().size());
         bool open = false, workArea = false;

@@ -1,4 +1,4 @@
-#include "exchange/ExchangeSpecification.h"
+#include "exchange/ExchangeProfile.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
@@ -14,7 +14,7 @@ QString SectionName(Direction direction)
     return direction == Direction::Import ? QStringLiteral("Import") : QStringLiteral("Export");
 }
 
-void SaveSpecification(const QString& fileName, Direction direction, const Options& o)
+void SaveProfile(const QString& fileName, Direction direction, const Options& o)
 {
     if (QFileInfo(fileName).isDir())
         throw EFileError(QStringLiteral("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(fileName)));
@@ -36,14 +36,13 @@ void SaveSpecification(const QString& fileName, Direction direction, const Optio
     ini.save();
 }
 
-QString ResolveSpecificationPath(const QString& specificationFile, const QString& value)
+QString ResolveProfilePath(const QString& profileFile, const QString& value)
 {
     const QString v = value.trimmed();
     if (v.isEmpty())
-        throw EFileError(
-            QStringLiteral("The specification %1 names no file").arg(QDir::toNativeSeparators(specificationFile)));
+        throw EFileError(QStringLiteral("The profile %1 names no file").arg(QDir::toNativeSeparators(profileFile)));
     const QFileInfo given(v);
-    const QString path = given.isAbsolute() ? v : QFileInfo(specificationFile).absoluteDir().filePath(v);
+    const QString path = given.isAbsolute() ? v : QFileInfo(profileFile).absoluteDir().filePath(v);
     const QFileInfo info(path);
     if (!info.exists())
         throw EFileError(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(path)));
@@ -52,16 +51,16 @@ QString ResolveSpecificationPath(const QString& specificationFile, const QString
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
-Options LoadSpecification(const QString& fileName, Direction direction)
+Options LoadProfile(const QString& fileName, Direction direction)
 {
     const QString where = QDir::toNativeSeparators(fileName);
     if (!QFileInfo(fileName).isFile())
-        throw EFileError(QStringLiteral("The specification %1 does not exist").arg(where));
+        throw EFileError(QStringLiteral("The profile %1 does not exist").arg(where));
     IniFile ini(fileName);
     const QString s = SectionName(direction);
     if (!ini.sectionExists(s))
         throw Exception(
-            QStringLiteral("%1 is no %2 specification: it has no section [%3]")
+            QStringLiteral("%1 is no %2 profile: it has no section [%3]")
                 .arg(where, direction == Direction::Import ? QStringLiteral("import") : QStringLiteral("export"), s));
     Options o;
     const QString format = ini.readString(s, QStringLiteral("Format"), QStringLiteral("Text"));
@@ -71,11 +70,11 @@ Options LoadSpecification(const QString& fileName, Direction direction)
     const QString file = ini.readString(s, QStringLiteral("FileName"));
     if (UsesFile(o.format)) {
         if (direction == Direction::Import)
-            o.fileName = ResolveSpecificationPath(fileName, file);
+            o.fileName = ResolveProfilePath(fileName, file);
         else if (!file.trimmed().isEmpty())
             o.fileName = QFileInfo(file).isAbsolute() ? file : QFileInfo(fileName).absoluteDir().filePath(file);
         else
-            throw Exception(QStringLiteral("The specification %1 names no file").arg(where));
+            throw Exception(QStringLiteral("The profile %1 names no file").arg(where));
     }
     const QString delimiter = ini.readString(s, QStringLiteral("Delimiter"), QStringLiteral(";"));
     if (delimiter.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)

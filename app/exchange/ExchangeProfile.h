@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// Import and export specifications: INI text files that keep a wizard's choices, written with
+// Import and export profiles: INI text files that keep a wizard's choices, written with
 // the INI editor, so that sections other programs or the batch add (such as "AUTOLOAD") and
 // every other line stay as they are. Section "Import" or "Export", keys "Format", "FileName",
 // "Delimiter" ("TAB", "SPACE" or the character), "Quote" ("DOUBLE", "SINGLE", "NONE"),
@@ -14,12 +14,12 @@ enum class Direction { Import, Export };
 
 QString SectionName(Direction direction);
 // Writes the choices into the file's section (created when missing). Throws EFileError.
-void SaveSpecification(const QString& fileName, Direction direction, const Options& options);
+void SaveProfile(const QString& fileName, Direction direction, const Options& options);
 // Reads the choices of the file's section. A relative "FileName" is taken from the
-// specification's folder; an import's source must be an existing regular file. Throws
-// Exception naming the file when it is no specification of that direction.
-Options LoadSpecification(const QString& fileName, Direction direction);
-// A path from a specification: relative ones from the specification's folder. Throws
+// profile's folder; an import's source must be an existing regular file. Throws
+// Exception naming the file when it is no profile of that direction.
+Options LoadProfile(const QString& fileName, Direction direction);
+// A path from a profile: relative ones from the profile's folder. Throws
 // EFileError naming the path when it names no existing regular file (nothing is created).
-QString ResolveSpecificationPath(const QString& specificationFile, const QString& value);
+QString ResolveProfilePath(const QString& profileFile, const QString& value);
 } // namespace Exchange

@@ -7,7 +7,7 @@
 #include "Tdm_language.h"
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
-#include "exchange/ExchangeSpecification.h"
+#include "exchange/ExchangeProfile.h"
 #include "sql/SqlDatabase.h"
 #include "windows/TExchangeWizard.h"
 
@@ -51,13 +51,13 @@ QString textFile(const QString& dir)
 }
 } // namespace
 
-class ImportSpecifications : public QObject
+class ImportProfiles : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestSupport::initTestEnvironment(); }
 
-    // Saving a specification twice leaves one "AUTOLOAD" section with the new values and
+    // Saving a profile twice leaves one "AUTOLOAD" section with the new values and
     // every other line as it was; a file that does not exist is not created.
     void autoLoadSectionWrittenOnce()
     {
@@ -70,23 +70,23 @@ private Q_SLOTS:
             = "; Import spec\r\n[Import]\r\nFormat=Text\r\nFileName=daten.csv\r\n\r\n[Other]\r\nx = 1\r\n";
         writeFile(spec, before);
         Tdm_import module(&f.module);
-        module.Import2WizardAfterSaveSpecification(&module, spec);
+        module.Import2WizardAfterSaveProfile(&module, spec);
         const QByteArray once = readFile(spec);
         QCOMPARE(
             once, before + "[AUTOLOAD]\r\nTemplatefile=" + f.module.db()->Location().toUtf8() + "\r\nTemplateID=3\r\n");
         hooks.templateId = 12;
-        module.Import2WizardAfterSaveSpecification(&module, spec);
+        module.Import2WizardAfterSaveProfile(&module, spec);
         const QByteArray twice = readFile(spec);
         QCOMPARE(twice,
             before + "[AUTOLOAD]\r\nTemplatefile=" + f.module.db()->Location().toUtf8() + "\r\nTemplateID=12\r\n");
         QCOMPARE(twice.count("[AUTOLOAD]"), 1);
 
-        module.Import2WizardAfterSaveSpecification(&module, f.dir + QStringLiteral("/none.ini"));
+        module.Import2WizardAfterSaveProfile(&module, f.dir + QStringLiteral("/none.ini"));
         QVERIFY(!QFileInfo::exists(f.dir + QStringLiteral("/none.ini")));
     }
 
     // "[autoload]" and "TEMPLATEFILE=" are read whatever their case; a relative path is taken
-    // from the specification's folder; the decided faults end with an error naming the file.
+    // from the profile's folder; the decided faults end with an error naming the file.
     void autoLoadRead_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -126,9 +126,9 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir + QStringLiteral("/db")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     }
 
-    // A specification keeps every choice; the source is found from the specification's folder
+    // A profile keeps every choice; the source is found from the profile's folder
     // and must be an existing regular file.
-    void specificationSavedAndLoaded()
+    void profileSavedAndLoaded()
     {
         const QString dir = TestSupport::tempDir();
         const QString spec = dir + QStringLiteral("/s.ini");
@@ -139,24 +139,24 @@ private Q_SLOTS:
         o.quote = QChar();
         o.headerLine = true;
         o.encoding = Exchange::TextEncoding::Utf8;
-        Exchange::SaveSpecification(spec, Direction::Import, o);
-        QVERIFY_THROWS_EXCEPTION(EFileError, Exchange::LoadSpecification(spec, Direction::Import));
+        Exchange::SaveProfile(spec, Direction::Import, o);
+        QVERIFY_THROWS_EXCEPTION(EFileError, Exchange::LoadProfile(spec, Direction::Import));
         QDir(dir).mkdir(QStringLiteral("sub"));
         writeFile(dir + QStringLiteral("/sub/in.txt"), "x");
-        const Exchange::Options back = Exchange::LoadSpecification(spec, Direction::Import);
+        const Exchange::Options back = Exchange::LoadProfile(spec, Direction::Import);
         QCOMPARE(back.fileName, dir + QStringLiteral("/sub/in.txt"));
         QCOMPARE(back.delimiter, QChar(u'\t'));
         QVERIFY(back.quote.isNull());
         QVERIFY(back.headerLine);
         QCOMPARE(back.encoding, Exchange::TextEncoding::Utf8);
-        QVERIFY_THROWS_EXCEPTION(Exception, Exchange::LoadSpecification(spec, Direction::Export));
+        QVERIFY_THROWS_EXCEPTION(Exception, Exchange::LoadProfile(spec, Direction::Export));
         QVERIFY(readFile(spec).contains("Delimiter=TAB"));
     }
 
-    // A specification runs without any dialog: the records take the rows, are marked
+    // A profile runs without any dialog: the records take the rows, are marked
     // modified, and the closing message gives the statistics. An export asks before it
     // replaces a file.
-    void specificationRunsWithoutDialog()
+    void profileRunsWithoutDialog()
     {
         Fixture f;
         Hooks hooks;
@@ -189,8 +189,8 @@ private Q_SLOTS:
     }
 
     // The wizard, driven offscreen: choose the source and options, import; save a
-    // specification from its first page (which gets the auto-load section), load and delete it.
-    void wizardImportsAndKeepsSpecifications()
+    // profile from its first page (which gets the auto-load section), load and delete it.
+    void wizardImportsAndKeepsProfiles()
     {
         Fixture f;
         Hooks hooks;
@@ -198,8 +198,7 @@ private Q_SLOTS:
         const QString file = textFile(f.dir);
         Tdm_import module(&f.module);
         TExchangeWizard wizard(Direction::Import, f.module.MemData());
-        wizard.AfterSaveSpecification
-            = [&](const QString& s) { module.Import2WizardAfterSaveSpecification(&module, s); };
+        wizard.AfterSaveProfile = [&](const QString& s) { module.Import2WizardAfterSaveProfile(&module, s); };
         Exchange::Options o;
         o.fileName = file;
         o.headerLine = true;
@@ -263,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-TN_TEST(ImportSpecifications);
-#include "tst_ImportSpecifications.moc"
+TN_TEST(ImportProfiles);
+#include "tst_ImportProfiles.moc"
