@@ -11,6 +11,7 @@
 #include "base/Win1252.h"
 #include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
+#include "exchange/ExchangeTypes.h"
 #include "graphics/TFont.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
@@ -141,6 +142,8 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
 
     g_dm = this;
     PrintDialogServices::Install(this, this);
+    Exchange::MessageText
+        = [this](const QString& key, const QStringList& args) { return FillLangText(GetLangText(key), args); };
     DataModuleCreate();
 }
 
@@ -151,8 +154,10 @@ Tdm::~Tdm()
     m_MemData->BeforeOpen = m_MemData->BeforeClose = m_MemData->AfterPost = m_MemData->AfterDelete = nullptr;
     m_tcolorTable->AfterInsert = nullptr;
     m_db->Disconnect();
-    if (g_dm == this)
+    if (g_dm == this) {
         g_dm = nullptr;
+        Exchange::MessageText = nullptr;
+    }
     if (PrintDialogServices::Offsets() == static_cast<IPrinterOffsetsStore*>(this))
         PrintDialogServices::Install(nullptr, nullptr);
 }

@@ -163,9 +163,11 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
     const QVector<int> ordered = dataFields(target);
     QVector<int> fieldOf; // field index per column, -1: left out
     bool mapped = false;
+    // Maps the names not mapped yet (a named source adds names as it goes).
     auto mapByNames = [&](const QStringList& names) {
+        const qsizetype mappedBefore = fieldOf.size();
         fieldOf.resize(names.size());
-        for (qsizetype c = 0; c < names.size(); ++c) {
+        for (qsizetype c = mappedBefore; c < names.size(); ++c) {
             const int f = target.FindField(names.at(c).trimmed());
             fieldOf[c] = f > 0 && target.FieldKind(f) == fkData ? f : -1;
         }

@@ -1,6 +1,8 @@
 #include "exchange/OdsReader.h"
 
 #include "base/Exceptions.h"
+#include "exchange/ExchangeTypes.h"
+#include "exchange/XmlStream.h"
 #include "exchange/ZipArchive.h"
 
 #include <QDateTime>
@@ -37,11 +39,22 @@ QTime timeOfDuration(const QString& s)
 OdsReader::OdsReader(const QString& fileName)
     : m_source(QDir::toNativeSeparators(fileName))
 {
-    ZipArchive zip(fileName, QStringLiteral("OpenDocument spreadsheet"));
-    m_content = zip.Read(QStringLiteral("content.xml"));
-    m_buffer.setBuffer(&m_content);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_xml.setDevice(&m_buffer);
+    m_zip = std::make_unique<ZipArchive>(fileName, QStringLiteral("OpenDocument spreadsheet"));
+    // Unpacked as it is read.
+    m_content = m_zip->Open(QStringLiteral("content.xml"));
+    m_xml.SetDevice(m_content.get(), m_source);
+}
+
+OdsReader::~OdsReader() = default;
+
+qint64 OdsReader::Position() const
+{
+    return m_content->pos();
+}
+
+qint64 OdsReader::Size() const
+{
+    return m_content->StatedSize();
 }
 
 void OdsReader::damaged(const QString& what) const
@@ -64,8 +77,10 @@ QString OdsReader::readParagraphs()
                 if (paragraphs++ > 0)
                     text += u'\n';
             } else if (name == QLatin1String("s")) {
-                const int n = m_xml.attributes().value(kText, QStringLiteral("c")).toInt();
-                text += QString(std::clamp(n, 1, 1000), u' ');
+                // Spaces are counted before they are made: a cell can ask for millions.
+                const int n = std::clamp(m_xml.attributes().value(kText, QStringLiteral("c")).toInt(), 1, 1000);
+                m_xml.CheckCellText(text.size() + n);
+                text += QString(n, u' ');
             } else if (name == QLatin1String("tab")) {
                 text += u'\t';
             } else if (name == QLatin1String("line-break")) {
@@ -77,8 +92,10 @@ QString OdsReader::readParagraphs()
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::Characters && depth > 1) {
+            m_xml.CheckCellText(text.size() + m_xml.text().size());
             text += m_xml.text();
         }
+        m_xml.CheckCellText(text.size());
     }
     return text;
 }
@@ -114,8 +131,10 @@ QVariant OdsReader::readCell()
     }
     if (type == QLatin1String("boolean"))
         return a.value(kOffice, QStringLiteral("boolean-value")).trimmed() == QLatin1String("true");
-    if (a.hasAttribute(kOffice, QStringLiteral("string-value")))
+    if (a.hasAttribute(kOffice, QStringLiteral("string-value"))) {
+        m_xml.CheckCellText(a.value(kOffice, QStringLiteral("string-value")).size());
         return a.value(kOffice, QStringLiteral("string-value")).toString();
+    }
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
@@ -152,6 +171,7 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
         const int repeated
             = std::max(1, m_xml.attributes().value(kTable, QStringLiteral("number-rows-repeated")).toInt());
         int column = 0;
+        m_xml.SetRow(m_row + 1);
         while (!m_xml.atEnd()) {
             const auto t = m_xml.readNext();
             if (t == QXmlStreamReader::EndElement && m_xml.name() == QLatin1String("table-row"))
@@ -204,5 +224,6 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
         damaged(QStringLiteral("its content is no well-formed XML (%1, row %2)").arg(m_xml.errorString()).arg(m_row));
     if (m_tableDepth < 0)
         damaged(QStringLiteral("it holds no table"));
+    m_content->Finish();
     return false;
 }

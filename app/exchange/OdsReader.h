@@ -1,9 +1,11 @@
 #pragma once
 #include "exchange/TableReader.h"
+#include "exchange/XmlStream.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QXmlStreamReader>
+#include <memory>
+
+class ZipArchive;
+class ZipEntry;
 
 // The first table of an OpenDocument spreadsheet: strings (paragraphs joined by line breaks,
 // spaces and tabs restored), floats, percentages and currencies as numbers, dates, times and
@@ -13,9 +15,10 @@ class OdsReader : public TableReader
 public:
     // Reads content.xml now; throws EFileError naming the file.
     explicit OdsReader(const QString& fileName);
+    ~OdsReader() override;
     bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override { return m_buffer.pos(); }
-    qint64 Size() const override { return m_content.size(); }
+    qint64 Position() const override;
+    qint64 Size() const override;
 
 private:
     QVariant readCell();
@@ -23,9 +26,9 @@ private:
     [[noreturn]] void damaged(const QString& what) const;
 
     QString m_source;
-    QByteArray m_content;
-    QBuffer m_buffer;
-    QXmlStreamReader m_xml;
+    std::unique_ptr<ZipArchive> m_zip;
+    std::unique_ptr<ZipEntry> m_content;
+    XmlStream m_xml;
     int m_tableDepth = -1; // depth of the first table's element while inside it
     int m_depth = 0;
     bool m_tableDone = false;

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
+#include "exchange/ExchangeTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ TextTableReader::TextTableReader(const QString& text, QChar delimiter, QChar quo
     : m_text(text)
     , m_delimiter(delimiter)
     , m_quote(quote)
-    , m_source(QStringLiteral("clipboard"))
+    , m_source(Exchange::Message(QStringLiteral("str_import_clipboard")))
 {
 }
 
@@ -103,6 +104,10 @@ bool TextTableReader::ReadRow(QVector<QVariant>& cells)
         }
         cells.append(QVariant(field));
         if (i < n && data[i] == m_delimiter) {
+            // As many columns as the other readers take; a longer row is refused before it grows.
+            if (cells.size() >= kMaxColumns)
+                throw EConvertError(Exchange::Message(QStringLiteral("err_import_too_many_columns"),
+                    { m_source, QString::number(m_row), QString::number(kMaxColumns) }));
             m_pos = i + 1;
             continue;
         }

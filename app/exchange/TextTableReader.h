@@ -22,6 +22,8 @@ public:
 
     static QString Decode(const QByteArray& bytes, Exchange::TextEncoding encoding);
 
+    static constexpr int kMaxColumns = 16384;
+
 private:
     QString m_text;
     qsizetype m_pos = 0;

@@ -2,6 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
+#include "exchange/ExchangeTypes.h"
+#include "exchange/XmlStream.h"
 #include "exchange/ZipArchive.h"
 
 #include <QDateTime>
@@ -36,7 +38,7 @@ QString unescapeOoxml(const QString& s)
 
 // The text of the element the reader stands on: its <t> children (rich text runs too),
 // leaving out phonetic runs.
-QString readTextElement(QXmlStreamReader& xml)
+QString readTextElement(XmlStream& xml)
 {
     QString text;
     int depth = 1;
@@ -48,7 +50,8 @@ QString readTextElement(QXmlStreamReader& xml)
             if (xml.name() == QLatin1String("rPh"))
                 inPhonetic = true;
             else if (xml.name() == QLatin1String("t") && !inPhonetic) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += xml.readElementText();
+                xml.CheckCellText(text.size());
                 --depth;
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -95,35 +98,49 @@ bool isDateFormatCode(QString code, bool* hasDate, bool* hasTime)
 XlsxReader::XlsxReader(const QString& fileName)
     : m_source(QDir::toNativeSeparators(fileName))
 {
-    ZipArchive zip(fileName, QStringLiteral("XLSX workbook"));
-    const QString sheet = sheetPath(zip);
-    if (zip.Contains(QStringLiteral("xl/sharedStrings.xml")))
-        readSharedStrings(zip.Read(QStringLiteral("xl/sharedStrings.xml")));
-    if (zip.Contains(QStringLiteral("xl/styles.xml")))
-        readStyles(zip.Read(QStringLiteral("xl/styles.xml")));
-    m_sheet = zip.Read(sheet);
-    // Through a device the reader takes the text in small pieces, which is much faster than
-    // handing it all at once.
-    m_buffer.setBuffer(&m_sheet);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_xml.setDevice(&m_buffer);
+    m_zip = std::make_unique<ZipArchive>(fileName, QStringLiteral("XLSX workbook"));
+    const QString sheet = sheetPath(*m_zip);
+    if (m_zip->Contains(QStringLiteral("xl/sharedStrings.xml")))
+        readSharedStrings(m_zip->Open(QStringLiteral("xl/sharedStrings.xml")).get());
+    if (m_zip->Contains(QStringLiteral("xl/styles.xml")))
+        readStyles(m_zip->Open(QStringLiteral("xl/styles.xml")).get());
+    // The worksheet is unpacked as it is read.
+    m_sheet = m_zip->Open(sheet);
+    m_xml.SetDevice(m_sheet.get(), m_source);
 }
 
 XlsxReader::~XlsxReader() = default;
+
+qint64 XlsxReader::Position() const
+{
+    return m_sheet->pos();
+}
+
+qint64 XlsxReader::Size() const
+{
+    return m_sheet->StatedSize();
+}
 
 void XlsxReader::damaged(const QString& what) const
 {
     throw EFileError(QStringLiteral("%1 is damaged: %2").arg(m_source, what));
 }
 
-QString XlsxReader::sheetPath(ZipArchive& zip)
+void XlsxReader::tooManySharedStrings() const
+{
+    throw EFileError(Exchange::Message(QStringLiteral("err_import_shared_strings"),
+        { m_source, QString::number(kMaxSharedStrings), QString::number(kMaxSharedChars) }));
+}
+
+QString XlsxReader::sheetPath(const ZipArchive& zip)
 {
     const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
     if (!zip.Contains(QStringLiteral("xl/workbook.xml")))
         damaged(QStringLiteral("it has no workbook part"));
     QString relId;
     {
-        QXmlStreamReader xml(zip.Read(QStringLiteral("xl/workbook.xml")));
+        const std::unique_ptr<ZipEntry> part = zip.Open(QStringLiteral("xl/workbook.xml"));
+        XmlStream xml(part.get(), m_source);
         while (!xml.atEnd() && relId.isEmpty()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
                 relId = xml.attributes().value(kRelNs, QStringLiteral("id")).toString();
@@ -131,10 +148,12 @@ QString XlsxReader::sheetPath(ZipArchive& zip)
                     break;
             }
         }
+        part->Finish();
     }
     if (relId.isEmpty() || !zip.Contains(QStringLiteral("xl/_rels/workbook.xml.rels")))
         return fallback;
-    QXmlStreamReader xml(zip.Read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    const std::unique_ptr<ZipEntry> part = zip.Open(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    XmlStream xml(part.get(), m_source);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")
             && xml.attributes().value(QStringLiteral("Id")) == relId) {
@@ -150,21 +169,29 @@ QString XlsxReader::sheetPath(ZipArchive& zip)
     return fallback;
 }
 
-void XlsxReader::readSharedStrings(const QByteArray& data)
+void XlsxReader::readSharedStrings(ZipEntry* part)
 {
-    QXmlStreamReader xml(data);
+    XmlStream xml(part, m_source);
+    qint64 chars = 0;
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
+            if (m_shared.size() >= kMaxSharedStrings)
+                tooManySharedStrings();
             m_shared << readTextElement(xml);
+            chars += m_shared.constLast().size();
+            if (chars > kMaxSharedChars)
+                tooManySharedStrings();
+        }
     }
     if (xml.hasError())
         damaged(QStringLiteral("its shared strings are no well-formed XML (%1)").arg(xml.errorString()));
+    part->Finish();
 }
 
-void XlsxReader::readStyles(const QByteArray& data)
+void XlsxReader::readStyles(ZipEntry* part)
 {
     QHash<int, DateKind> custom;
-    QXmlStreamReader xml(data);
+    XmlStream xml(part, m_source);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -172,7 +199,7 @@ void XlsxReader::readStyles(const QByteArray& data)
             inCellXfs = false;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("numFmt")) {
+        if (xml.name() == QLatin1String("numFmt") && custom.size() < 65536) {
             bool hasDate = false, hasTime = false;
             const int id = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
             if (isDateFormatCode(xml.attributes().value(QStringLiteral("formatCode")).toString(), &hasDate, &hasTime))
@@ -194,6 +221,7 @@ void XlsxReader::readStyles(const QByteArray& data)
                 m_styleKind << kind;
         }
     }
+    part->Finish();
 }
 
 QVariant XlsxReader::readCell(int* column)
@@ -220,7 +248,7 @@ QVariant XlsxReader::readCell(int* column)
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (m_xml.name() == QLatin1String("v")) {
-            value = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            value = m_xml.readElementText();
             hasValue = true;
         } else if (m_xml.name() == QLatin1String("is")) {
             inlineText = readTextElement(m_xml);
@@ -286,6 +314,7 @@ bool XlsxReader::ReadRow(QVector<QVariant>& cells)
         m_row = ok && r > m_row ? r : m_row + 1;
         if (m_row > kMaxRows)
             damaged(QStringLiteral("it has more than %1 rows").arg(kMaxRows));
+        m_xml.SetRow(m_row);
         int column = 0;
         while (!m_xml.atEnd()) {
             const auto t = m_xml.readNext();
@@ -311,5 +340,6 @@ bool XlsxReader::ReadRow(QVector<QVariant>& cells)
     }
     if (m_xml.hasError())
         damaged(QStringLiteral("its worksheet is no well-formed XML (%1, row %2)").arg(m_xml.errorString()).arg(m_row));
+    m_sheet->Finish();
     return false;
 }

@@ -1,13 +1,12 @@
 #pragma once
 #include "exchange/TableReader.h"
+#include "exchange/XmlStream.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QHash>
-#include <QXmlStreamReader>
 #include <memory>
 
 class ZipArchive;
+class ZipEntry;
 
 // The first worksheet of an XLSX workbook: shared and inline strings, numbers, Booleans,
 // errors (as their text) and numbers in a date or time format as dates and times.
@@ -18,22 +17,27 @@ public:
     explicit XlsxReader(const QString& fileName);
     ~XlsxReader() override;
     bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override { return m_buffer.pos(); }
-    qint64 Size() const override { return m_sheet.size(); }
+    qint64 Position() const override;
+    qint64 Size() const override;
+
+    // A workbook with more shared strings, or more characters in them, is refused.
+    static constexpr int kMaxSharedStrings = 1 << 20;
+    static constexpr qint64 kMaxSharedChars = qint64(1) << 25;
 
 private:
     enum class DateKind { None, Date, Time, DateTime };
-    void readSharedStrings(const QByteArray& xml);
-    void readStyles(const QByteArray& xml);
-    QString sheetPath(ZipArchive& zip);
+    void readSharedStrings(ZipEntry* part);
+    void readStyles(ZipEntry* part);
+    QString sheetPath(const ZipArchive& zip);
     QVariant readCell(int* column);
     [[noreturn]] void damaged(const QString& what) const;
+    [[noreturn]] void tooManySharedStrings() const;
 
     QString m_source;
     QStringList m_shared;
     QVector<DateKind> m_styleKind; // per cell format index
-    QByteArray m_sheet;
-    QBuffer m_buffer;
-    QXmlStreamReader m_xml;
+    std::unique_ptr<ZipArchive> m_zip;
+    std::unique_ptr<ZipEntry> m_sheet;
+    XmlStream m_xml;
     bool m_inData = false;
 };

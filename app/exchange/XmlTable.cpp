@@ -2,6 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
+#include "exchange/ExchangeTypes.h"
+#include "exchange/XmlStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +36,7 @@ XmlTableReader::XmlTableReader(const QString& fileName)
     m_bytes = f.readAll();
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
-    m_xml.setDevice(&m_buffer);
+    m_xml.SetDevice(&m_buffer, m_source);
 }
 
 XmlTableReader::XmlTableReader(const QByteArray& bytes, const QString& source)
@@ -43,18 +45,21 @@ XmlTableReader::XmlTableReader(const QByteArray& bytes, const QString& source)
 {
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
-    m_xml.setDevice(&m_buffer);
+    m_xml.SetDevice(&m_buffer, m_source);
 }
 
 int XmlTableReader::column(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    for (qsizetype i = 0; i < m_names.size(); ++i)
-        if (m_names.at(i).compare(trimmed, Qt::CaseInsensitive) == 0)
-            return int(i);
+    const QString key = trimmed.toCaseFolded();
+    const auto it = m_columnOf.constFind(key);
+    if (it != m_columnOf.constEnd())
+        return it.value();
     if (m_names.size() >= kMaxColumns)
-        throw EFileError(QStringLiteral("%1: more than %2 different fields").arg(m_source).arg(kMaxColumns));
+        throw EFileError(Exchange::Message(
+            QStringLiteral("err_import_too_many_fields"), { m_source, QString::number(kMaxColumns) }));
     m_names << trimmed;
+    m_columnOf.insert(key, int(m_names.size()) - 1);
     return int(m_names.size()) - 1;
 }
 
@@ -65,6 +70,7 @@ bool XmlTableReader::ReadRow(QVector<QVariant>& cells)
         if (m_xml.readNext() != QXmlStreamReader::StartElement || m_xml.name() != QLatin1String("record"))
             continue;
         ++m_row;
+        m_xml.SetRow(m_row);
         while (!m_xml.atEnd()) {
             const auto t = m_xml.readNext();
             if (t == QXmlStreamReader::EndElement && m_xml.name() == QLatin1String("record"))
@@ -79,7 +85,7 @@ bool XmlTableReader::ReadRow(QVector<QVariant>& cells)
                     continue;
                 }
             }
-            const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            const QString text = m_xml.readElementText();
             if (m_xml.hasError())
                 break;
             const int c = column(name);

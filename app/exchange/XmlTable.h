@@ -1,10 +1,11 @@
 #pragma once
 #include "exchange/TableReader.h"
 #include "exchange/TableWriter.h"
+#include "exchange/XmlStream.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QXmlStreamReader>
+#include <QHash>
 #include <QXmlStreamWriter>
 #include <memory>
 
@@ -27,7 +28,8 @@ private:
     QString m_source;
     QByteArray m_bytes;
     QBuffer m_buffer;
-    QXmlStreamReader m_xml;
+    XmlStream m_xml;
+    QHash<QString, int> m_columnOf; // case-folded name to column
 };
 
 class XmlTableWriter : public TableWriter

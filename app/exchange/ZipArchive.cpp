@@ -1,6 +1,7 @@
 #include "exchange/ZipArchive.h"
 
 #include "base/Exceptions.h"
+#include "exchange/ExchangeTypes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,32 +31,67 @@ bool ZipArchive::Contains(const QString& entry) const
     return m_zip->setCurrentFile(entry, QuaZip::csInsensitive);
 }
 
-QByteArray ZipArchive::Read(const QString& entry) const
+std::unique_ptr<ZipEntry> ZipArchive::Open(const QString& entry) const
 {
     const QString where = QDir::toNativeSeparators(m_fileName);
     if (!m_zip->setCurrentFile(entry, QuaZip::csInsensitive))
         throw EFileError(QStringLiteral("%1 is no %2: it lacks %3").arg(where, m_kind, entry));
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("%1 is damaged: %2 cannot be read").arg(where, entry));
-    QByteArray out;
-    char buffer[65536];
-    for (;;) {
-        const qint64 n = file.read(buffer, sizeof buffer);
-        if (n < 0) {
-            file.close();
-            throw EFileError(QStringLiteral("%1 is damaged: %2 cannot be read").arg(where, entry));
-        }
-        if (n == 0)
-            break;
-        if (out.size() + n > kMaxEntrySize) {
-            file.close();
-            throw EFileError(QStringLiteral("%1: %2 is too large").arg(where, entry));
-        }
-        out.append(buffer, n);
+    return std::make_unique<ZipEntry>(m_zip.get(), where, entry);
+}
+
+ZipEntry::ZipEntry(QuaZip* zip, const QString& where, const QString& entry)
+    : m_file(std::make_unique<QuaZipFile>(zip))
+    , m_where(where)
+    , m_entry(entry)
+{
+    if (!m_file->open(QIODevice::ReadOnly))
+        throw EFileError(Exchange::Message(QStringLiteral("err_import_zip_damaged"), { m_where, m_entry }));
+    m_statedSize = m_file->usize();
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+ZipEntry::~ZipEntry()
+{
+    if (m_file->isOpen())
+        m_file->close();
+}
+
+qint64 ZipEntry::readData(char* data, qint64 maxSize)
+{
+    if (m_damaged || m_tooLarge || !m_file->isOpen())
+        return -1;
+    // One byte past the limit tells a file at the limit from one beyond it.
+    const qint64 n = m_file->read(data, std::min(maxSize, ZipArchive::kMaxEntrySize + 1 - m_read));
+    if (n < 0) {
+        m_damaged = true;
+        return -1;
     }
-    file.close();
-    if (file.getZipError() != 0)
-        throw EFileError(QStringLiteral("%1 is damaged: %2 cannot be read").arg(where, entry));
-    return out;
+    m_read += n;
+    if (m_read > ZipArchive::kMaxEntrySize) {
+        m_tooLarge = true;
+        return -1;
+    }
+    return n;
+}
+
+void ZipEntry::Check() const
+{
+    if (m_tooLarge)
+        throw EFileError(Exchange::Message(QStringLiteral("err_import_zip_too_large"),
+            { m_where, m_entry, QString::number(ZipArchive::kMaxEntrySize / (1024 * 1024)) }));
+    if (m_damaged)
+        throw EFileError(Exchange::Message(QStringLiteral("err_import_zip_damaged"), { m_where, m_entry }));
+}
+
+void ZipEntry::Finish()
+{
+    char buffer[65536];
+    while (m_file->isOpen() && read(buffer, sizeof buffer) > 0) { }
+    Check();
+    if (m_file->isOpen()) {
+        m_file->close();
+        if (m_file->getZipError() != 0)
+            m_damaged = true;
+    }
+    Check();
 }

@@ -1,5 +1,6 @@
 // Delimited text: the first byte picks delimiter, quote, encoding and header line.
 #include "FuzzImport.h"
+#include "FuzzLimits.h"
 #include "exchange/TextTableReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -15,5 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzImport::run(
         [&] { return std::make_unique<TextTableReader>(text, delimiters[mode & 3], quotes[(mode >> 2) & 3]); },
         mode & 0x20);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzLimits::Apply(argc, argv);
     return 0;
 }
