@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
+#include "exchange/ExchangeTypes.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -342,6 +343,13 @@ QVariant ImportValue(const QVariant& cell, const TFieldDef& def)
             throw notValid(text, "date and time (dd.mm.yyyy hh:mm:ss)");
         return dt;
     }
+    case ftString:
+    case ftWideString:
+        // A value the field cannot hold whole is refused, never cut.
+        if (def.Size > 0 && text.size() > def.Size)
+            throw EConvertError(Exchange::Message(
+                QStringLiteral("err_import_too_long"), { QString::number(text.size()), QString::number(def.Size) }));
+        return text;
     default:
         return text;
     }

@@ -14,7 +14,8 @@ namespace DataRules
 // A null cell, or text that is empty once trimmed.
 bool IsEmptyCell(const QVariant& cell);
 // The value a field of def's type takes from a cell (null for an empty one). Throws
-// EConvertError with a message that names the value, not where it stood.
+// EConvertError with a message that names the value, not where it stood; a text longer than
+// a string field is refused.
 QVariant ImportValue(const QVariant& cell, const TFieldDef& def);
 // The text written for a stored value of def's type ("" for null).
 QString ExportText(const QVariant& value, const TFieldDef& def);

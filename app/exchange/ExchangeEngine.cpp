@@ -27,16 +27,6 @@ namespace
 {
 constexpr int kProgressEvery = 512;
 
-// The fields a column without a name goes to, in order: the data fields but RecId.
-QVector<int> dataFields(const TdxMemData& data)
-{
-    QVector<int> out;
-    for (int i = 1; i < data.FieldCount(); ++i)
-        if (data.FieldKind(i) == fkData)
-            out << i;
-    return out;
-}
-
 QString cellName(const QVariant& cell)
 {
     return cell.toString().trimmed();
@@ -75,14 +65,23 @@ void checkProgress(const ProgressFn& progress, qint64 done, qint64 total)
 } // namespace
 
 EImportError::EImportError(int row, int column, const QString& field, const QString& reason)
-    : EConvertError(column > 0
-            ? QStringLiteral("Import stopped at row %1, column %2 (%3): %4").arg(row).arg(column).arg(field, reason)
-            : QStringLiteral("Import stopped at row %1: %2").arg(row).arg(reason))
+    : EConvertError(column > 0 ? Exchange::Message(QStringLiteral("err_import_row_column"),
+                        { QString::number(row), QString::number(column), field, reason })
+                               : Exchange::Message(QStringLiteral("err_import_row"), { QString::number(row), reason }))
     , m_row(row)
     , m_column(column)
     , m_field(field)
     , m_reason(reason)
 {
+}
+
+QVector<int> DataFields(const TdxMemData& data)
+{
+    QVector<int> out;
+    for (int i = 1; i < data.FieldCount(); ++i)
+        if (data.FieldKind(i) == fkData)
+            out << i;
+    return out;
 }
 
 std::unique_ptr<TableReader> OpenReader(const Options& o)
@@ -160,19 +159,53 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
     staging.Open();
     staging.DisableControls();
 
-    const QVector<int> ordered = dataFields(target);
-    QVector<int> fieldOf; // field index per column, -1: left out
-    bool mapped = false;
-    // Maps the names not mapped yet (a named source adds names as it goes).
-    auto mapByNames = [&](const QStringList& names) {
-        const qsizetype mappedBefore = fieldOf.size();
-        fieldOf.resize(names.size());
-        for (qsizetype c = mappedBefore; c < names.size(); ++c) {
-            const int f = target.FindField(names.at(c).trimmed());
-            fieldOf[c] = f > 0 && target.FieldKind(f) == fkData ? f : -1;
-        }
+    const QVector<int> ordered = DataFields(target);
+    auto dataField = [&](const QString& name) {
+        const int f = target.FindField(name.trimmed());
+        return f > 0 && target.FieldKind(f) == fkData ? f : -1;
+    };
+    auto fillsNoField = [&](int row) {
+        QStringList names;
+        for (int f : ordered)
+            names << target.FieldName(f);
+        return EImportError(
+            row, 0, QString(), Message(QStringLiteral("err_import_no_field"), { names.join(QStringLiteral(", ")) }));
     };
 
+    // Only the cells that fill a field are read into a row, at the places fieldOf gives the
+    // field of: a row is empty when they are, and its cost does not grow with columns that
+    // fill no field.
+    QVector<int> fieldOf;
+    struct PlacesReset {
+        TableReader& reader;
+        ~PlacesReset() { reader.SetColumnPlaces(nullptr); }
+    } placesReset { reader };
+    auto placeColumns = [&](const QVector<int>& fieldOfColumn) {
+        QVector<int> placeOfColumn(fieldOfColumn.size(), -1);
+        for (qsizetype c = 0; c < fieldOfColumn.size(); ++c)
+            if (fieldOfColumn.at(c) >= 0) {
+                placeOfColumn[c] = int(fieldOf.size());
+                fieldOf << fieldOfColumn.at(c);
+            }
+        reader.SetColumnPlaces([placeOfColumn](int c) { return c < placeOfColumn.size() ? placeOfColumn.at(c) : -1; },
+            int(placeOfColumn.size()));
+    };
+    bool mapped = true;
+    if (reader.NamedColumns()) {
+        reader.SetColumnPlaces([&](int c) {
+            const int f = c < reader.Names().size() ? dataField(reader.Names().at(c)) : -1;
+            if (f < 0)
+                return -1;
+            fieldOf << f;
+            return int(fieldOf.size()) - 1;
+        });
+    } else if (headerLine) {
+        mapped = false;
+    } else {
+        placeColumns(ordered);
+    }
+
+    int firstDroppedRow = 0; // the first row whose values all lie in columns that fill no field
     QVector<QVariant> cells;
     while (reader.ReadRow(cells)) {
         ++stats.rowsRead;
@@ -186,47 +219,32 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
             }
         if (empty) {
             ++stats.emptyRowsSkipped;
+            if (!firstDroppedRow && reader.DroppedValues())
+                firstDroppedRow = reader.RowNumber();
             continue;
         }
-        if (reader.NamedColumns()) {
-            if (fieldOf.size() != reader.Names().size())
-                mapByNames(reader.Names());
-        } else if (!mapped) {
+        if (!mapped) {
             mapped = true;
-            if (headerLine) {
-                QStringList names;
-                for (const QVariant& c : cells)
-                    names << cellName(c);
-                mapByNames(names);
-                if (std::all_of(fieldOf.begin(), fieldOf.end(), [](int f) { return f < 0; }))
-                    throw EImportError(reader.RowNumber(), 0, QString(),
-                        QStringLiteral("the header line names none of the fields (%1)")
-                            .arg(QStringList([&] {
-                                QStringList n;
-                                for (int f : ordered)
-                                    n << target.FieldName(f);
-                                return n;
-                            }())
-                                     .join(QStringLiteral(", "))));
-                continue;
-            }
-            fieldOf.resize(ordered.size());
-            for (qsizetype c = 0; c < ordered.size(); ++c)
-                fieldOf[c] = ordered.at(c);
+            QVector<int> fieldOfColumn;
+            for (const QVariant& c : cells)
+                fieldOfColumn << dataField(cellName(c));
+            if (std::all_of(fieldOfColumn.begin(), fieldOfColumn.end(), [](int f) { return f < 0; }))
+                throw fillsNoField(reader.RowNumber());
+            placeColumns(fieldOfColumn);
+            continue;
         }
         staging.Append();
         const qsizetype n = std::min<qsizetype>(cells.size(), fieldOf.size());
         for (qsizetype c = 0; c < n; ++c) {
             const int f = fieldOf.at(c);
-            if (f < 0)
-                continue;
             try {
                 const QVariant v = DataRules::ImportValue(cells.at(c), target.FieldDef(f));
                 if (!v.isNull())
                     staging.SetFieldValue(f, v);
             } catch (const Exception& e) {
                 staging.Cancel();
-                throw EImportError(reader.RowNumber(), int(c) + 1, target.FieldName(f), e.Message());
+                throw EImportError(
+                    reader.RowNumber(), reader.ColumnOfPlace(int(c)) + 1, target.FieldName(f), e.Message());
             }
         }
         try {
@@ -238,16 +256,16 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
         ++stats.records;
     }
     checkProgress(progress, reader.Position(), reader.Size());
-    for (int f : fieldOf)
-        if (f >= 0)
-            ++stats.columns;
+    if (stats.records == 0 && (firstDroppedRow > 0 || reader.DroppedValues()))
+        throw fillsNoField(firstDroppedRow > 0 ? firstDroppedRow : std::max(1, reader.RowNumber()));
+    stats.columns = int(fieldOf.size());
 
     // Every row was taken: now the records get them.
     if (target.State() == TDataSetState::dsEdit || target.State() == TDataSetState::dsInsert)
         target.Post();
     QVector<int> used;
     for (int f : fieldOf)
-        if (f >= 0 && !used.contains(f))
+        if (!used.contains(f))
             used << f;
     const int before = target.StoredRecordCount();
     target.DisableControls();
@@ -275,8 +293,10 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
 }
 
 Statistics Export(
-    TdxMemData& source, const Options& options, const ProgressFn& progress, const ConfirmOverwriteFn& confirm)
+    TdxMemData& source, const Options& given, const ProgressFn& progress, const ConfirmOverwriteFn& confirm)
 {
+    Options options = given;
+    options.fileName = ExportFileName(options.format, options.fileName);
     if (!source.Active())
         throw Exception(QStringLiteral("The records to export are not open"));
     if (UsesFile(options.format)) {
@@ -306,7 +326,7 @@ Statistics ExportTo(TdxMemData& source, TableWriter& writer, bool headerLine, co
     Statistics stats;
     if (source.State() == TDataSetState::dsEdit || source.State() == TDataSetState::dsInsert)
         source.Post();
-    const QVector<int> fields = dataFields(source);
+    const QVector<int> fields = DataFields(source);
     QVector<TableWriter::Column> columns;
     for (int f : fields)
         columns.append({ source.FieldName(f), source.FieldDef(f) });

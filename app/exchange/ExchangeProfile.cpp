@@ -32,7 +32,9 @@ void SaveProfile(const QString& fileName, Direction direction, const Options& o)
                                : QStringLiteral("DOUBLE"));
     ini.writeInteger(s, QStringLiteral("HeaderLine"), o.headerLine ? 1 : 0);
     ini.writeString(s, QStringLiteral("Encoding"),
-        o.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"));
+        o.encoding == TextEncoding::Utf8              ? QStringLiteral("UTF-8")
+            : o.encoding == TextEncoding::Windows1252 ? QStringLiteral("Windows-1252")
+                                                      : QStringLiteral("Auto"));
     ini.save();
 }
 
@@ -89,10 +91,11 @@ Options LoadProfile(const QString& fileName, Direction direction)
     o.quote = quote.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 ? QChar()
         : quote.compare(QLatin1String("SINGLE"), Qt::CaseInsensitive) == 0   ? QChar(u'\'')
                                                                              : QChar(u'"');
-    o.headerLine = ini.readInteger(s, QStringLiteral("HeaderLine"), 0) != 0;
-    o.encoding = ini.readString(s, QStringLiteral("Encoding")).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
-        ? TextEncoding::Utf8
-        : TextEncoding::Windows1252;
+    o.headerLine = ini.readInteger(s, QStringLiteral("HeaderLine"), 1) != 0;
+    const QString encoding = ini.readString(s, QStringLiteral("Encoding")).trimmed();
+    o.encoding = encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ? TextEncoding::Utf8
+        : encoding.compare(QLatin1String("Windows-1252"), Qt::CaseInsensitive) == 0 ? TextEncoding::Windows1252
+                                                                                    : TextEncoding::Auto;
     return o;
 }
 

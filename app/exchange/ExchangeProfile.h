@@ -7,7 +7,8 @@
 // the INI editor, so that sections other programs or the batch add (such as "AUTOLOAD") and
 // every other line stay as they are. Section "Import" or "Export", keys "Format", "FileName",
 // "Delimiter" ("TAB", "SPACE" or the character), "Quote" ("DOUBLE", "SINGLE", "NONE"),
-// "HeaderLine" (1/0) and "Encoding" ("Windows-1252", "UTF-8").
+// "HeaderLine" (1/0, 1 when missing) and "Encoding" ("Windows-1252", "UTF-8", "Auto"; Auto
+// when missing).
 namespace Exchange
 {
 enum class Direction { Import, Export };

@@ -1,5 +1,6 @@
 #include "exchange/ExchangeTypes.h"
 
+#include <QFileInfo>
 #include <QList>
 
 namespace Exchange
@@ -84,6 +85,28 @@ QString FileFilter(Format format)
         break;
     }
     return QStringLiteral("All files (*)");
+}
+
+QString ExportFileName(Format format, const QString& fileName)
+{
+    if (!UsesFile(format) || fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty() || fileName.endsWith(u'/'))
+        return fileName;
+    switch (format) {
+    case Format::Text:
+        return fileName + QStringLiteral(".csv");
+    case Format::Xlsx:
+        return fileName + QStringLiteral(".xlsx");
+    case Format::Ods:
+        return fileName + QStringLiteral(".ods");
+    case Format::Xml:
+        return fileName + QStringLiteral(".xml");
+    case Format::Html:
+        return fileName + QStringLiteral(".html");
+    case Format::Pdf:
+        return fileName + QStringLiteral(".pdf");
+    default:
+        return fileName;
+    }
 }
 
 } // namespace Exchange

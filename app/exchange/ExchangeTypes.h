@@ -19,7 +19,10 @@ enum class Format {
     Pdf, // written only
 };
 
-enum class TextEncoding { Windows1252, Utf8 };
+// Auto: a byte-order mark (UTF-8, UTF-16), else UTF-8 when the bytes are valid UTF-8, else
+// Windows-1252; exports written with Auto are Windows-1252. A byte-order mark is honoured
+// whatever the choice.
+enum class TextEncoding { Auto, Windows1252, Utf8 };
 
 // The formats each direction offers, in the order the wizard lists them.
 QList<Format> ImportFormats();
@@ -31,6 +34,8 @@ bool FormatFromKey(const QString& key, Format* format);
 bool UsesFile(Format format);
 // The file dialog filter of a format, "Text files (*.csv *.txt)".
 QString FileFilter(Format format);
+// The file an export writes: the name given, with the format's extension when it has none.
+QString ExportFileName(Format format, const QString& fileName);
 
 struct Options {
     Format format = Format::Text;
@@ -38,9 +43,9 @@ struct Options {
     QChar delimiter = QLatin1Char(';');
     QChar quote = QLatin1Char('"'); // null: fields are not quoted
     // Import: the first row names the fields its columns go to. Export: a first row with the
-    // field names is written (no title row unless asked).
-    bool headerLine = false;
-    TextEncoding encoding = TextEncoding::Windows1252;
+    // field names is written, so that what is exported imports with the same defaults.
+    bool headerLine = true;
+    TextEncoding encoding = TextEncoding::Auto;
 };
 
 struct Statistics {

@@ -141,6 +141,9 @@ QVariant OdsReader::readCell()
 bool OdsReader::ReadRow(QVector<QVariant>& cells)
 {
     cells.clear();
+    // Empty rows that repeat are given once, numbered by the first of them.
+    m_row += m_emptyRowsLeft;
+    m_emptyRowsLeft = 0;
     if (m_repeatLeft > 0) {
         --m_repeatLeft;
         ++m_row;
@@ -189,10 +192,7 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
             if (!v.isNull()) {
                 if (qint64(column) + times > kMaxColumns)
                     damaged(QStringLiteral("row %1 has more than %2 columns").arg(m_row + 1).arg(kMaxColumns));
-                if (cells.size() < column + times)
-                    cells.resize(column + times);
-                for (int i = 0; i < times; ++i)
-                    cells[column + i] = v;
+                PutCells(cells, column, times, v);
             }
             column = int(std::min<qint64>(qint64(column) + times, kMaxColumns + 1));
         }
@@ -212,7 +212,7 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
         ++m_row;
         if (repeated > 1) {
             if (empty) {
-                m_row += repeated - 1;
+                m_emptyRowsLeft = repeated - 1;
             } else {
                 m_repeat = cells;
                 m_repeatLeft = repeated - 1;

@@ -34,4 +34,5 @@ private:
     bool m_tableDone = false;
     QVector<QVariant> m_repeat; // a row that repeats, and how often it still does
     int m_repeatLeft = 0;
+    int m_emptyRowsLeft = 0;
 };

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 // A source of rows of cells, read one row at a time. Cells are QString, double, bool, QDate,
 // QTime, QDateTime or null. Readers throw Exception (EFileError, EConvertError) naming the file
@@ -23,7 +24,32 @@ public:
     virtual qint64 Position() const = 0;
     virtual qint64 Size() const = 0;
 
+    // The columns the caller takes: from now on a row holds the cell of column c at index
+    // place(c), and none where place(c) is -1, so a row costs what its taken cells cost
+    // whatever the source's widest column. place is asked once per column (for a named
+    // column, once its name is in Names()). Null: every column at its own index. columns,
+    // when not -1, says that no column from that index on is taken.
+    using PlaceFn = std::function<int(int column)>;
+    void SetColumnPlaces(PlaceFn place, int columns = -1);
+    // The column whose cells go to place (-1 for none).
+    int ColumnOfPlace(int place) const { return m_columnOfPlace.value(place, -1); }
+    // Whether a value that is not empty was left out since the places were set.
+    bool DroppedValues() const { return m_dropped; }
+
 protected:
+    // For the readers: puts a cell of column into the row, as the places say.
+    void PutCell(QVector<QVariant>& cells, int column, const QVariant& value);
+    // The same cell in count columns from column on.
+    void PutCells(QVector<QVariant>& cells, int column, int count, const QVariant& value);
+
     int m_row = 0;
     QStringList m_names;
+
+private:
+    int placeOf(int column);
+    PlaceFn m_place;
+    int m_columns = -1;
+    QVector<int> m_placeOf; // cache per column; -2 not asked yet
+    QVector<int> m_columnOfPlace;
+    bool m_dropped = false;
 };

@@ -1,13 +1,12 @@
 #include "exchange/TextTableReader.h"
 
 #include "base/Exceptions.h"
-#include "base/Win1252.h"
+#include "base/TextCodec.h"
 #include "exchange/ExchangeTypes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 TextTableReader::TextTableReader(const QString& fileName, QChar delimiter, QChar quote, Exchange::TextEncoding encoding)
     : m_delimiter(delimiter)
@@ -33,11 +32,25 @@ TextTableReader::TextTableReader(const QString& text, QChar delimiter, QChar quo
 
 QString TextTableReader::Decode(const QByteArray& bytes, Exchange::TextEncoding encoding)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+    return TextCodec::decode(bytes, EncodingOf(bytes, encoding));
+}
+
+TextCodec::Encoding TextTableReader::EncodingOf(const QByteArray& bytes, Exchange::TextEncoding encoding, bool complete)
+{
+    const TextCodec::Encoding found = TextCodec::detect(bytes, complete);
+    switch (found) {
+    case TextCodec::Encoding::Utf8Bom:
+    case TextCodec::Encoding::Utf16LE:
+    case TextCodec::Encoding::Utf16BE:
+        return found;
+    default:
+        break;
+    }
     if (encoding == Exchange::TextEncoding::Utf8)
-        return QString::fromUtf8(bytes);
-    return Win1252::toUnicode(bytes);
+        return TextCodec::Encoding::Utf8;
+    if (encoding == Exchange::TextEncoding::Windows1252)
+        return TextCodec::Encoding::Windows1252;
+    return found;
 }
 
 bool TextTableReader::ReadRow(QVector<QVariant>& cells)
@@ -50,6 +63,7 @@ bool TextTableReader::ReadRow(QVector<QVariant>& cells)
     const QChar* data = m_text.constData();
     QString field;
     bool quotedField = false;
+    int column = 0;
     for (;;) {
         // At the start of a field.
         field.clear();
@@ -102,10 +116,10 @@ bool TextTableReader::ReadRow(QVector<QVariant>& cells)
                 ++i;
             field = m_text.mid(start, i - start);
         }
-        cells.append(QVariant(field));
+        PutCell(cells, column++, QVariant(field));
         if (i < n && data[i] == m_delimiter) {
             // As many columns as the other readers take; a longer row is refused before it grows.
-            if (cells.size() >= kMaxColumns)
+            if (column >= kMaxColumns)
                 throw EConvertError(Exchange::Message(QStringLiteral("err_import_too_many_columns"),
                     { m_source, QString::number(m_row), QString::number(kMaxColumns) }));
             m_pos = i + 1;

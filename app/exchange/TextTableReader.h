@@ -1,4 +1,5 @@
 #pragma once
+#include "base/TextCodec.h"
 #include "exchange/ExchangeTypes.h"
 #include "exchange/TableReader.h"
 
@@ -10,7 +11,7 @@
 class TextTableReader : public TableReader
 {
 public:
-    // Reads and decodes the whole file now (a byte-order mark of UTF-8 is dropped). Throws
+    // Reads and decodes the whole file now (Decode). Throws
     // EFileError naming the file when it cannot be read.
     TextTableReader(const QString& fileName, QChar delimiter, QChar quote, Exchange::TextEncoding encoding);
     // Rows of text already decoded (the clipboard).
@@ -20,7 +21,12 @@ public:
     qint64 Position() const override { return m_pos; }
     qint64 Size() const override { return m_text.size(); }
 
+    // The text of a file's bytes: a byte-order mark (UTF-8, UTF-16 LE or BE) decides, else the
+    // encoding chosen (Auto: UTF-8 when the bytes are valid UTF-8, else Windows-1252).
     static QString Decode(const QByteArray& bytes, Exchange::TextEncoding encoding);
+    // The encoding Decode reads bytes in; with complete false they are a file's beginning.
+    static TextCodec::Encoding EncodingOf(
+        const QByteArray& bytes, Exchange::TextEncoding encoding, bool complete = true);
 
     static constexpr int kMaxColumns = 16384;
 

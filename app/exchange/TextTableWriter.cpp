@@ -8,7 +8,7 @@ TextTableWriter::TextTableWriter(const QString& fileName, QChar delimiter, QChar
     : m_fileName(fileName)
     , m_delimiter(delimiter)
     , m_quote(quote)
-    , m_encoding(encoding)
+    , m_encoding(encoding == Exchange::TextEncoding::Utf8 ? encoding : Exchange::TextEncoding::Windows1252)
 {
 }
 

@@ -129,8 +129,7 @@ bool XlsFrameReader::ReadRow(QVector<QVariant>& cells)
         default:
             damaged("unknown cell kind");
         }
-        cells.resize(column + 1);
-        cells[column] = cell;
+        PutCell(cells, column, cell);
     }
     return true;
 }

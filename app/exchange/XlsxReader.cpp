@@ -327,11 +327,8 @@ bool XlsxReader::ReadRow(QVector<QVariant>& cells)
                 continue;
             }
             const QVariant v = readCell(&column);
-            if (!v.isNull()) {
-                if (cells.size() <= column)
-                    cells.resize(column + 1);
-                cells[column] = v;
-            }
+            if (!v.isNull())
+                PutCell(cells, column, v);
             ++column;
         }
         if (m_xml.hasError())

@@ -88,10 +88,7 @@ bool XmlTableReader::ReadRow(QVector<QVariant>& cells)
             const QString text = m_xml.readElementText();
             if (m_xml.hasError())
                 break;
-            const int c = column(name);
-            if (cells.size() <= c)
-                cells.resize(c + 1);
-            cells[c] = text;
+            PutCell(cells, column(name), text);
         }
         if (m_xml.hasError())
             break;

@@ -25,6 +25,8 @@ ExchangeWizardPages CreateExchangeWizardPages(QWidget* parent)
     p.cb_Quote = options.cb_Quote;
     p.cb_Encoding = options.cb_Encoding;
     p.cb_HeaderLine = options.cb_HeaderLine;
+    p.l_Preview = options.l_Preview;
+    p.tw_Preview = options.tw_Preview;
 
     Ui::ExchangeRunPage run;
     p.run = new QWizardPage(parent);

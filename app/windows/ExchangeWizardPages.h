@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 class QWizardPage;
 
@@ -23,6 +24,8 @@ struct ExchangeWizardPages {
     QWizardPage* options = nullptr;
     QComboBox *cb_Delimiter = nullptr, *cb_Quote = nullptr, *cb_Encoding = nullptr;
     QCheckBox* cb_HeaderLine = nullptr;
+    QLabel* l_Preview = nullptr;
+    QTableWidget* tw_Preview = nullptr;
 
     QWizardPage* run = nullptr;
     QLabel *l_Summary = nullptr, *l_Result = nullptr;

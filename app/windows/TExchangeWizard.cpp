@@ -3,7 +3,9 @@
 #include "Tdm_language.h"
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
+#include "exchange/DataRules.h"
 #include "exchange/ExchangeEngine.h"
+#include "exchange/TextTableReader.h"
 #include "widgets/TsiLangLinked.h"
 #include "widgets/UiService.h"
 
@@ -14,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWizardPage>
 
 using Exchange::Format;
@@ -27,6 +31,9 @@ namespace
 const QChar kDelimiters[] = { u';', u',', u'\t', u'|', u' ' };
 const QChar kQuotes[] = { u'"', u'\'', QChar() };
 const QString kSpecFilter = QStringLiteral("Profiles (*.ini);;All files (*)");
+// The preview reads the start of the file only.
+constexpr qint64 kPreviewBytes = 64 * 1024;
+constexpr int kPreviewRows = 8;
 
 } // namespace
 
@@ -48,7 +55,13 @@ TExchangeWizard::TExchangeWizard(Exchange::Direction direction, TdxMemData* reco
     setPage(OptionsPage, m_pages.options);
     setPage(RunPage, m_pages.run);
     m_pages.gb_Profile->setVisible(true);
-    m_pages.cb_HeaderLine->setChecked(import);
+    // What an export writes by default imports again by default: with the field names.
+    m_pages.cb_HeaderLine->setChecked(true);
+    // Detecting the encoding is for reading; the preview shows what a reading gives.
+    if (!import)
+        m_pages.cb_Encoding->removeItem(0);
+    m_pages.l_Preview->setVisible(import);
+    m_pages.tw_Preview->setVisible(import);
 
     connect(m_pages.btn_Browse, &QPushButton::clicked, this, [this] { BrowseClicked(); });
     connect(m_pages.btn_LoadSpec, &QPushButton::clicked, this, [this] { LoadProfileClicked(); });
@@ -62,7 +75,14 @@ TExchangeWizard::TExchangeWizard(Exchange::Direction direction, TdxMemData* reco
     connect(this, &QWizard::currentIdChanged, this, [this](int id) {
         if (id == RunPage)
             updateRunSummary();
+        if (id == OptionsPage)
+            updatePreview();
     });
+    if (import) {
+        for (QComboBox* c : { m_pages.cb_Delimiter, m_pages.cb_Quote, m_pages.cb_Encoding })
+            connect(c, &QComboBox::currentIndexChanged, this, [this] { updatePreview(); });
+        connect(m_pages.cb_HeaderLine, &QCheckBox::toggled, this, [this] { updatePreview(); });
+    }
     translate();
     fillFormats();
     resize(600, 400);
@@ -117,8 +137,11 @@ Exchange::Options TExchangeWizard::Options() const
     o.delimiter = kDelimiters[std::clamp(m_pages.cb_Delimiter->currentIndex(), 0, 4)];
     o.quote = kQuotes[std::clamp(m_pages.cb_Quote->currentIndex(), 0, 2)];
     o.headerLine = m_pages.cb_HeaderLine->isChecked();
-    o.encoding
-        = m_pages.cb_Encoding->currentIndex() == 1 ? Exchange::TextEncoding::Utf8 : Exchange::TextEncoding::Windows1252;
+    // The export's list has no "detect" item.
+    const int encoding = m_pages.cb_Encoding->currentIndex() + (m_direction == Exchange::Direction::Export ? 1 : 0);
+    o.encoding = encoding == 2 ? Exchange::TextEncoding::Utf8
+        : encoding == 1        ? Exchange::TextEncoding::Windows1252
+                               : Exchange::TextEncoding::Auto;
     return o;
 }
 
@@ -135,7 +158,11 @@ void TExchangeWizard::SetOptions(const Exchange::Options& o)
         if (kQuotes[i] == o.quote)
             m_pages.cb_Quote->setCurrentIndex(i);
     m_pages.cb_HeaderLine->setChecked(o.headerLine);
-    m_pages.cb_Encoding->setCurrentIndex(o.encoding == Exchange::TextEncoding::Utf8 ? 1 : 0);
+    const int encoding = o.encoding == Exchange::TextEncoding::Utf8 ? 2
+        : o.encoding == Exchange::TextEncoding::Windows1252         ? 1
+                                                                    : 0;
+    m_pages.cb_Encoding->setCurrentIndex(
+        m_direction == Exchange::Direction::Export ? std::max(0, encoding - 1) : encoding);
 }
 
 void TExchangeWizard::BrowseClicked()
@@ -204,13 +231,92 @@ int TExchangeWizard::nextId() const
 void TExchangeWizard::updateRunSummary()
 {
     const Exchange::Options o = Options();
-    const QString target = Exchange::UsesFile(o.format) ? QDir::toNativeSeparators(o.fileName) : formatName(o.format);
+    const QString file
+        = m_direction == Exchange::Direction::Export ? Exchange::ExportFileName(o.format, o.fileName) : o.fileName;
+    const QString target = Exchange::UsesFile(o.format) ? QDir::toNativeSeparators(file) : formatName(o.format);
     m_pages.l_Summary->setText(
         FillLangText(Text(m_direction == Exchange::Direction::Import ? QStringLiteral("str_run_import")
                                                                      : QStringLiteral("str_run_export")),
             { formatName(o.format), target, QString::number(m_records ? m_records->RecordCount() : 0) }));
     m_pages.pb_Progress->setValue(0);
     m_pages.l_Result->clear();
+}
+
+QString TExchangeWizard::encodingName(TextCodec::Encoding encoding) const
+{
+    switch (encoding) {
+    case TextCodec::Encoding::Utf8Bom:
+        return Text(QStringLiteral("str_encoding_utf8_bom"));
+    case TextCodec::Encoding::Utf16LE:
+        return Text(QStringLiteral("str_encoding_utf16le"));
+    case TextCodec::Encoding::Utf16BE:
+        return Text(QStringLiteral("str_encoding_utf16be"));
+    case TextCodec::Encoding::Utf8:
+        return Text(QStringLiteral("str_encoding_utf8"));
+    case TextCodec::Encoding::Windows1252:
+        break;
+    }
+    return Text(QStringLiteral("str_encoding_1252"));
+}
+
+void TExchangeWizard::updatePreview()
+{
+    QTableWidget* table = m_pages.tw_Preview;
+    table->clear();
+    table->setRowCount(0);
+    table->setColumnCount(0);
+    const Exchange::Options o = Options();
+    if (m_direction != Exchange::Direction::Import || o.format != Format::Text) {
+        m_pages.l_Preview->clear();
+        return;
+    }
+    QFile f(o.fileName);
+    if (!QFileInfo(o.fileName).isFile() || !f.open(QIODevice::ReadOnly)) {
+        m_pages.l_Preview->setText(
+            FillLangText(Text(QStringLiteral("err_no_such_file")), { QDir::toNativeSeparators(o.fileName) }));
+        return;
+    }
+    const QByteArray bytes = f.read(kPreviewBytes);
+    const bool whole = f.atEnd();
+    const TextCodec::Encoding encoding = TextTableReader::EncodingOf(bytes, o.encoding, whole);
+    m_pages.l_Preview->setText(FillLangText(Text(QStringLiteral("str_preview")), { encodingName(encoding) }));
+
+    // The rows as the import reads them: empty rows skipped, the first row the header.
+    TextTableReader reader(TextCodec::decode(bytes, encoding), o.delimiter, o.quote);
+    QList<QVector<QVariant>> rows;
+    QVector<QVariant> cells;
+    try {
+        while (rows.size() <= kPreviewRows && reader.ReadRow(cells)) {
+            if (std::all_of(cells.begin(), cells.end(), DataRules::IsEmptyCell))
+                continue;
+            rows << cells;
+        }
+    } catch (const Exception&) {
+        // A value whose closing quote lies beyond the part read: the rows before it.
+    }
+    if (!whole && rows.size() <= kPreviewRows && !rows.isEmpty())
+        rows.removeLast(); // it may be cut off
+    QStringList titles;
+    if (o.headerLine && !rows.isEmpty()) {
+        for (const QVariant& c : rows.takeFirst())
+            titles << c.toString().trimmed();
+    } else if (m_records) {
+        for (int field : Exchange::DataFields(*m_records))
+            titles << m_records->FieldName(field);
+    }
+    int columns = 0;
+    for (const QVector<QVariant>& r : rows)
+        columns = std::max(columns, int(r.size()));
+    columns = std::min(std::max(columns, o.headerLine ? int(titles.size()) : 0), 64);
+    table->setColumnCount(columns);
+    for (int c = 0; c < columns; ++c)
+        table->setHorizontalHeaderItem(c, new QTableWidgetItem(c < titles.size() ? titles.at(c) : QString()));
+    const int shown = std::min<int>(int(rows.size()), kPreviewRows);
+    table->setRowCount(shown);
+    for (int r = 0; r < shown; ++r)
+        for (int c = 0; c < columns && c < rows.at(r).size(); ++c)
+            table->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c).toString().trimmed()));
+    table->resizeColumnsToContents();
 }
 
 bool TExchangeWizard::validateCurrentPage()

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/TextCodec.h"
 #include "exchange/ExchangeProfile.h"
 #include "exchange/ExchangeTypes.h"
 #include "windows/ExchangeWizardPages.h"
@@ -56,6 +57,9 @@ private:
     void translate();
     void fillFormats();
     void updateRunSummary();
+    // The first rows of a text source as the import would read them, and the encoding.
+    void updatePreview();
+    QString encodingName(TextCodec::Encoding encoding) const;
     bool run();
     QString formatName(Exchange::Format format) const;
 

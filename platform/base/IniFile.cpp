@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include "base/Exceptions.h"
+#include "base/TextCodec.h"
 #include "base/Win1252.h"
 
 #include <QDir>
@@ -26,28 +27,6 @@ QString decodeUtf8Line(const QByteArray& raw)
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder(raw);
-}
-
-// The text after a UTF-16 byte-order mark (little- or big-endian); null when there is none.
-QString decodeUtf16(const QByteArray& data)
-{
-    const bool le = data.startsWith("\xFF\xFE");
-    if (!le && !data.startsWith("\xFE\xFF"))
-        return QString();
-    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder(QByteArrayView(data).sliced(2));
-    if (text.isNull())
-        text = QLatin1String("");
-    return text;
-}
-
-bool isValidUtf8(const QByteArray& data)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder(data);
-    Q_UNUSED(ignored);
-    return !decoder.hasError();
 }
 
 int digitValue(QChar c)
@@ -121,7 +100,7 @@ IniFile::IniFile(const QString& fileName)
     }
     // A file saved as "Unicode" by a Windows editor: read as UTF-16, written back as UTF-8
     // (its mark becomes the UTF-8 one).
-    const QString utf16 = decodeUtf16(data);
+    const QString utf16 = TextCodec::decodeUtf16(data);
     if (!utf16.isNull())
         data = kBom + utf16.toUtf8();
     // The mark says UTF-8 whatever follows: it is never part of the first line, also when the
@@ -130,7 +109,7 @@ IniFile::IniFile(const QString& fileName)
         m_bom = kBom;
         data.remove(0, kBom.size());
     }
-    m_utf8 = isValidUtf8(data);
+    m_utf8 = TextCodec::isValidUtf8(data);
     qsizetype start = 0;
     while (start < data.size()) {
         const qsizetype nl = data.indexOf('\n', start);

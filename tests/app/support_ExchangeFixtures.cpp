@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace ExchangeFixtures
 {
@@ -77,6 +79,26 @@ QString python()
     if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         return QStringLiteral("/usr/bin/python3");
     return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+bool makeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    QTemporaryDir parts;
+    QStringList args { QStringLiteral("-c"),
+        QStringLiteral("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                       "for i in range(2, len(sys.argv), 2):\n"
+                       "    z.write(sys.argv[i + 1], sys.argv[i])\n"
+                       "z.close()\n"),
+        path };
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString part = parts.filePath(QString::number(i));
+        writeFile(part, entries.at(i).second);
+        args << entries.at(i).first << part;
+    }
+    QProcess p;
+    p.start(python(), args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 } // namespace ExchangeFixtures

@@ -24,6 +24,8 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // The Debian python3 with openpyxl and odf (not a user's own interpreter).
 QString python();
+// A zip file of the entries (name, bytes), as XLSX and ODS are; false when it cannot be made.
+bool makeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries);
 } // namespace ExchangeFixtures
 
 namespace ExchangeFixtures

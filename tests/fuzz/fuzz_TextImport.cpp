@@ -1,4 +1,5 @@
-// Delimited text: the first byte picks delimiter, quote, encoding and header line.
+// Delimited text: the first byte picks delimiter, quote, encoding (0x40 detect, else 0x10 UTF-8,
+// else Windows-1252; a byte-order mark always wins) and header line.
 #include "FuzzImport.h"
 #include "FuzzLimits.h"
 #include "exchange/TextTableReader.h"
@@ -12,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QChar quotes[] = { u'"', u'\'', QChar(), u'"' };
     const QString text
         = TextTableReader::Decode(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
-            (mode & 0x10) ? Exchange::TextEncoding::Utf8 : Exchange::TextEncoding::Windows1252);
+            (mode & 0x40)       ? Exchange::TextEncoding::Auto
+                : (mode & 0x10) ? Exchange::TextEncoding::Utf8
+                                : Exchange::TextEncoding::Windows1252);
     FuzzImport::run(
         [&] { return std::make_unique<TextTableReader>(text, delimiters[mode & 3], quotes[(mode >> 2) & 3]); },
         mode & 0x20);

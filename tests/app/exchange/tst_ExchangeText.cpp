@@ -82,7 +82,8 @@ private Q_SLOTS:
             QCOMPARE(e.Row(), 2);
             QCOMPARE(e.Column(), 2);
             QCOMPARE(e.Field(), QStringLiteral("Name"));
-            QVERIFY2(e.Message().contains(QStringLiteral("row 2, column 2 (Name)")), qPrintable(e.Message()));
+            // The words come from the language file (tst_ImportCorrectness); here the values.
+            QVERIFY2(e.Message().contains(QStringLiteral("2, 2, Name, ") + e.Reason()), qPrintable(e.Message()));
         }
         QCOMPARE(data->StoredRecordCount(), 0);
         writeFile(file, QStringLiteral("A,\"Größe\",7\r\n").toUtf8());
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(rows(*target), rows(*source));
     }
 
-    // The clipboard holds tab-separated rows both ways.
+    // The clipboard holds tab-separated rows both ways, by default with the field names first.
     void clipboardRoundTrip()
     {
         auto source = makeRecords();
@@ -217,7 +218,8 @@ private Q_SLOTS:
         Options o;
         o.format = Format::Clipboard;
         Exchange::Export(*source, o);
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("A-0001\t\"M")));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+            QStringLiteral("Aktennummer\tName\tJahr\tBetrag\tDatum\tAktiv\tZeit\tMenge\r\nA-0001\t\"M")));
         auto target = makeRecords();
         Exchange::Import(*target, o);
         QCOMPARE(rows(*target), rows(*source));

@@ -82,6 +82,7 @@ QString importThroughWizard(Typed& f, Exchange::Format format, const QString& fi
     Exchange::Options o;
     o.format = format;
     o.fileName = file;
+    o.headerLine = false; // the hostile part is the first row
     wizard.SetOptions(o);
     wizard.show();
     while (wizard.currentId() != TExchangeWizard::RunPage) {

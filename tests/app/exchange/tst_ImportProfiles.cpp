@@ -258,7 +258,8 @@ private Q_SLOTS:
         QCOMPARE(f.ui.errors(), QStringList({ QStringLiteral("Die Datei %1 ist nicht vorhanden.").arg(o.fileName) }));
         TExchangeWizard exportWizard(Direction::Export, f.module.MemData());
         QCOMPARE(exportWizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->count(), 7);
-        QCOMPARE(exportWizard.findChild<QCheckBox*>(QStringLiteral("cb_HeaderLine"))->isChecked(), false);
+        // An export writes the field names first by default, as an import reads them by default.
+        QCOMPARE(exportWizard.findChild<QCheckBox*>(QStringLiteral("cb_HeaderLine"))->isChecked(), true);
     }
 };
 
