@@ -162,6 +162,11 @@ void Tdm_templates::sendCommand(MainMessages::TMainCommandCode code, qint32 argu
     dm()->SendMainMessage(code, argument);
 }
 
+int Tdm_templates::PrintZoom(int devicePixelsPerInch)
+{
+    return Round(100.0 * devicePixelsPerInch / Screen::PixelsPerInch());
+}
+
 QString Tdm_templates::LayoutText(TDataSet* DataSet, const QString& FieldName)
 {
     return TField(DataSet, FieldName).AsString();
@@ -259,6 +264,11 @@ void Tdm_templates::ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job)
         label->SetLWidth(floatValue(DataSet, "LWidth"));
         label->SetLHeight(floatValue(DataSet, "LHeight"));
         label->SetMiddle(floatValue(DataSet, "LMiddle"));
+        // The print queue names each job after the program and the template.
+        const int nameField = DataSet->FindField(QStringLiteral("Bezeichnung"));
+        Job->SetDocumentName(
+            dm()->GetLangText(QStringLiteral("str_printJobTitle"))
+                .replace(QLatin1String("%s"), nameField >= 0 ? DataSet->FieldText(nameField) : QString()));
 
         // The layout goes into this module's surface, whichever job was passed. A layout that
         // cannot be read leaves the surface empty; the sheet still applies and nothing is
@@ -269,7 +279,7 @@ void Tdm_templates::ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job)
                 m_DesignPanel->SetCTDataSource(m_ds_colorTable);
                 m_DesignPanel->SetDataSource(m_ds_MemLabel);
                 m_DesignPanel->LoadFromString(LayoutText(DataSet, QStringLiteral("DesignPro")));
-                m_DesignPanel->SetZoom(Round(100.0 * Job->PixelsPerInchX() / Screen::PixelsPerInch()));
+                m_DesignPanel->SetZoom(PrintZoom(Job->PixelsPerInchX()));
                 if (m_layoutErrorShown) {
                     m_layoutErrorShown = false;
                     dm()->PostStatusText(MainMessages::spEmpty, QString());
@@ -382,6 +392,9 @@ void Tdm_templates::LabelPrintPrintData(TBaseLabelPrint* Sender, TPControlList* 
 {
     const TRect r = Sender->GetLabelRect(Row, Col);
     if (dm()->Professional()) {
+        // The output, and with it the resolution, may have changed since the template was
+        // applied (another printer or a PDF file chosen in the print dialog).
+        m_DesignPanel->SetZoom(PrintZoom(TheCanvas.PixelsPerInch()));
         m_DesignPanel->PrintLabel(TheCanvas, r);
         PrintDefault = false;
         return;

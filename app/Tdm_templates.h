@@ -73,6 +73,8 @@ public:
     void LabelPrintPrintData(TBaseLabelPrint* Sender, TPControlList* Layout, TCanvas& TheCanvas, TDrawArea Area,
         TDrawTarget Target, int PageIndex, int Row, int Col, int LabelIndex, bool& PrintDefault);
 
+    // The zoom at which the label surface's pixels are a device's pixels.
+    static int PrintZoom(int devicePixelsPerInch);
     // The layout text of a templates field: its stored UTF-16 form through the Windows-1252
     // round trip, as the 8-bit component text reads it ("" for no value).
     static QString LayoutText(TDataSet* DataSet, const QString& FieldName);

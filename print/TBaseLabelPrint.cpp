@@ -22,14 +22,15 @@ void checkCellCount(int value, const char* name, const char* what)
                             .arg(TBaseLabelPrint::MaxCellsPerAxis));
 }
 
-// The cells 1..count along one axis whose span [origin + step (k - 1), + size) may reach into
-// [from, to): a page costs only the cells on it. Cells that do not advance all lie in one place.
+// The cells 1..count along one axis whose span [origin + step (k - 1), + size) reaches into
+// [from, to), give or take the pixel that rounding moves an edge: a page costs only the cells
+// on it. Cells that do not advance all lie in one place.
 std::pair<int, int> cellsWithin(double origin, double step, double size, int from, int to, int count)
 {
     if (!(step > 0))
         return { 1, count };
-    const double first = std::floor((from - origin - qMax(size, 0.0)) / step);
-    const double last = std::ceil((to - origin) / step) + 1;
+    const double first = std::floor((from - origin - qMax(size, 0.0) - 1) / step) + 2;
+    const double last = std::ceil((to - origin + 1) / step);
     return { int(qBound(1.0, first, double(count) + 1)), int(qBound(0.0, last, double(count))) };
 }
 } // namespace
@@ -405,11 +406,14 @@ void TBaseLabelPrint::DrawPage(TCanvas& canvas, int pageIndex, const TRect& page
         const int labelIndex = left2Right ? (row - 1) * m_pColCount + col : (col - 1) * m_pRowCount + row;
         PrintLabelCell(canvas, pageIndex, area, target, row, col, labelIndex, perPage * (pageIndex - 1) + labelIndex);
     };
+    // Labels reach into the page margins too: every cell on the paper is drawn.
     const QPoint origin = GetPageOrigin();
+    const QPoint paperOrigin = -PageAreaOffset();
+    const QSize paper = PaperSizeDevice();
     const auto rows = cellsWithin(origin.y(), MMToDeviceY(m_pRowDist) + m_label->DeviceHeight(),
-        m_label->DeviceHeight(), page.Top, page.Bottom, m_pRowCount);
+        m_label->DeviceHeight(), paperOrigin.y(), paperOrigin.y() + paper.height(), m_pRowCount);
     const auto cols = cellsWithin(origin.x(), MMToDeviceX(m_pColDist) + m_label->DeviceWidth(), m_label->DeviceWidth(),
-        page.Left, page.Right, m_pColCount);
+        paperOrigin.x(), paperOrigin.x() + paper.width(), m_pColCount);
     if (left2Right) {
         for (int row = rows.first; row <= rows.second; ++row)
             for (int col = cols.first; col <= cols.second; ++col)

@@ -360,7 +360,20 @@ void TCustomDesignCtrl::GetFieldText(int index, QString& text) const
         text = QStringLiteral("Field not found");
         return;
     }
-    text = IsDesigning() ? data->FieldName(index) : data->FieldText(index);
+    if (IsDesigning())
+        text = data->FieldName(index);
+    else if (!data->Active())
+        text.clear();
+    else
+        text = data->FieldText(index);
+}
+
+bool TCustomDesignCtrl::RecordsClosed() const
+{
+    const TDesignPanel* panel = GetDesignPanel();
+    const TDataSource* source = panel ? panel->DataSource() : nullptr;
+    const TDataSet* data = source ? source->DataSet() : nullptr;
+    return data && !data->Active();
 }
 
 TDataSet* TCustomDesignCtrl::GetColorTable() const

@@ -102,7 +102,10 @@ public:
 
     // --- the surface's data
     // The text of data column index of the surface's records (the column name while designing).
+    // Without records to read (the surface's data set is closed) the text is empty.
     void GetFieldText(int index, QString& text) const;
+    // The surface has a data set and it is closed: there is no record to show.
+    bool RecordsClosed() const;
     TDataSet* GetColorTable() const;
     TDesignPanel* GetDesignPanel() const;
 

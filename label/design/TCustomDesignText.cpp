@@ -46,7 +46,9 @@ TCustomDesignText::TCustomDesignText(TComponent* owner, const QMetaObject* cls)
 QString TCustomDesignText::GetCaption() const
 {
     QString text;
-    if (m_captionTyp == ltText)
+    // Without records (a layout preview) a data element shows the text the designer stored,
+    // its column's name.
+    if (m_captionTyp == ltText || (!IsDesigning() && RecordsClosed()))
         text = m_caption;
     else
         GetFieldText(m_captionField, text);

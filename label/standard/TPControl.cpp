@@ -74,10 +74,12 @@ void TPControl::Draw(TCanvas& canvas, const TRect& rect, bool rotated)
 {
     if (!m_styles.testFlag(fsPrint))
         return;
+    // The background is painted as on the mirrored copy: a colour set for the field shows
+    // on both copies.
     if (rotated)
         DrawTurned(canvas, rect, m_font, m_backcolor, m_vAlignment, m_hAlignment, m_angle, GetText());
     else
-        drawText(canvas, rect, m_font, m_backcolor, true, m_vAlignment, m_hAlignment, m_angle, GetText());
+        drawText(canvas, rect, m_font, m_backcolor, false, m_vAlignment, m_hAlignment, m_angle, GetText());
 }
 
 void TPControl::DrawReverse(TCanvas& canvas, const TRect& rect, bool rotated)

@@ -342,6 +342,7 @@ void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
     printer.setFullPage(true);
     printer.setPageLayout(layout);
     printer.setResolution(Resolution());
+    printer.setDocName(m_documentName);
     // Colour codes are the labels' point; a queue without a driver would default to grey.
     printer.setColorMode(QPrinter::Color);
 }

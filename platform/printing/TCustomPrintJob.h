@@ -91,6 +91,10 @@ public:
     static QString CurrentPrinterName();
     static void SetCurrentPrinterName(const QString& name);
 
+    // The document's name: the job's title in the print queue, the PDF file's title.
+    QString DocumentName() const { return m_documentName; }
+    void SetDocumentName(const QString& name) { m_documentName = name; }
+
     // --- drawing
     // Settles what the pages depend on (page count ...). Never refreshes; returns whether
     // anything changed that previews show.
@@ -146,6 +150,7 @@ private:
     int m_pageCount = 1;
     QString m_printerName;
     QString m_pdfFileName;
+    QString m_documentName;
     int m_resolutionOverride = 0;
     mutable int m_resolution = 0; // 0: not yet determined
     int m_drawing = 0;

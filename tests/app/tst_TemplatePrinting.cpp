@@ -1,3 +1,4 @@
+#include "PdfTools.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
@@ -85,6 +86,85 @@ QList<Record> makeRecords(int count, int columns)
 class TemplatePrinting : public QObject
 {
     Q_OBJECT
+
+    // Every text of page 1's records prints whole, at least 1.5 mm tall, inside its label and
+    // clear of the other texts; the background colours of the fields show.
+    static void checkLegible(const QString& pdf, Fixture& f, const QList<Record>& data, const QList<int>& textColumns)
+    {
+        TLabelPrint* job = f.templates.LabelPrint();
+        const double mmPerPixel = 25.4 / job->Resolution();
+        const QPoint offset = job->PageAreaOffset();
+        QList<QRectF> cells;
+        for (int row = 1; row <= job->PRowCount(); ++row)
+            for (int col = 1; col <= job->PColCount(); ++col) {
+                const QRect r = job->GetLabelRect(row, col).toQRect().translated(offset);
+                cells << QRectF(r.x() * mmPerPixel, r.y() * mmPerPixel, r.width() * mmPerPixel, r.height() * mmPerPixel)
+                             .adjusted(-0.2, -0.2, 0.2, 0.2);
+            }
+        const QList<PdfTools::Word> words = PdfTools::pdfWords(pdf, 1);
+        QList<PdfTools::Word> printed;
+        const int perPage = int(job->LabelsPerPage());
+        for (int i = 0; i < qMin(perPage, int(data.size())); ++i)
+            for (int c : textColumns) {
+                if (c < 1 || c > data.at(i).values.size())
+                    continue;
+                const QString value = data.at(i).values.at(c - 1);
+                int found = 0;
+                for (const PdfTools::Word& w : words)
+                    if (w.text.compare(value, Qt::CaseInsensitive) == 0) {
+                        // Records may share a value (the year): each word once.
+                        if (std::none_of(printed.begin(), printed.end(),
+                                [&](const PdfTools::Word& p) { return p.box == w.box; }))
+                            printed << w;
+                        ++found;
+                    }
+                QVERIFY2(found > 0, qPrintable(QStringLiteral("%1 is not printed whole").arg(value)));
+            }
+        for (const PdfTools::Word& w : std::as_const(printed)) {
+            const QString where = QStringLiteral("%1 at (%2, %3) %4 x %5 mm")
+                                      .arg(w.text)
+                                      .arg(w.box.x(), 0, 'f', 1)
+                                      .arg(w.box.y(), 0, 'f', 1)
+                                      .arg(w.box.width(), 0, 'f', 1)
+                                      .arg(w.box.height(), 0, 'f', 1);
+            QVERIFY2(qMin(w.box.width(), w.box.height()) >= 1.5, qPrintable(where + QLatin1String(": too small")));
+            QVERIFY2(std::any_of(cells.begin(), cells.end(), [&](const QRectF& cell) { return cell.contains(w.box); }),
+                qPrintable(where + QLatin1String(": not inside a label")));
+            for (const PdfTools::Word& other : std::as_const(printed)) {
+                if (&other == &w)
+                    continue;
+                const QRectF common = w.box.intersected(other.box);
+                const double smaller = qMin(w.box.width() * w.box.height(), other.box.width() * other.box.height());
+                QVERIFY2(common.width() * common.height() < 0.15 * smaller,
+                    qPrintable(where + QLatin1String(": overlaps ") + other.text));
+            }
+        }
+        if (f.module.Professional())
+            return;
+        // The colours of the fields that have a background, on the printed page.
+        const QString prefix = pdf + QStringLiteral("-colours");
+        run(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
+                QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
+                prefix });
+        const QImage page(prefix + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        TLabelDesign* design = f.templates.LabelDesign();
+        QList<TPControl*> shown;
+        for (int i = 0; i < qMin(job->MaxFields(), design->FieldsCount()); ++i)
+            shown << design->GetField(i);
+        if (job->Label()->Middle() >= 5.0)
+            shown << design->Middle();
+        for (const TPControl* field : std::as_const(shown)) {
+            if (field->Backcolor() == clNone || !field->Styles().testFlag(fsPrint))
+                continue;
+            const QRgb rgb = ColorToQColor(field->Backcolor()).rgb();
+            const int pixels = TestSupport::countColor(page, rgb);
+            QVERIFY2(pixels > 100 * perPage,
+                qPrintable(QStringLiteral("background %1: %2 pixels").arg(rgb, 6, 16).arg(pixels)));
+        }
+    }
+
 private Q_SLOTS:
     // Each shipped database, each template: records printed through the job into a PDF.
     void shippedTemplatesPrint_data()
@@ -177,6 +257,7 @@ private Q_SLOTS:
                     textColumns << design->GetField(i)->Column();
         }
         QVERIFY(!textColumns.isEmpty());
+        checkLegible(pdf, f, data, textColumns);
         for (int page = 1; page <= 2; ++page) {
             const QString text = pageText(pdf, page);
             const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));

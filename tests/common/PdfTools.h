@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -13,4 +15,11 @@ QString pdfInfo(const QString& file, const QString& key);
 QString pdfText(const QString& file);
 // The page count; -1 when pdfinfo cannot tell.
 int pdfPages(const QString& file);
+// A word pdftotext finds, with its box in millimetres from the page's top-left corner.
+struct Word {
+    QString text;
+    QRectF box;
+};
+// The words of one page (pdftotext -bbox).
+QList<Word> pdfWords(const QString& file, int page);
 } // namespace PdfTools

@@ -27,6 +27,7 @@ if [ $# -eq 0 ]; then
 fi
 dir="${DEVICE_URI#capture:}"
 tmp="$dir/.job-$1.part"
+printf '%s' "$3" > "$dir/job-$1.title" || exit 1
 if [ -n "$6" ]; then
     cat "$6" > "$tmp" || exit 1
 else
@@ -34,6 +35,30 @@ else
 fi
 mv "$tmp" "$dir/job-$1.pdf"
 )";
+
+// A driver description for a queue that passes PDF through unchanged and offers one
+// resolution, which Qt then takes for the printer's.
+QByteArray capturePpd(int resolution)
+{
+    const QByteArray dpi = QByteArray::number(resolution);
+    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+           "*LanguageEncoding: ISOLatin1\n*PCFileName: \"CAPTURE.PPD\"\n*Manufacturer: \"Test\"\n"
+           "*Product: \"(Capture)\"\n*ModelName: \"Capture "
+        + dpi + "\"\n*ShortNickName: \"Capture " + dpi + "\"\n*NickName: \"Capture " + dpi
+        + "\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+          "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n*TTRasterizer: Type42\n"
+          "*cupsVersion: 2.4\n*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
+          "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
+          "*DefaultResolution: "
+        + dpi + "dpi\n*Resolution " + dpi + "dpi/" + dpi + " dpi: \"<</HWResolution[" + dpi + " " + dpi
+        + "]>>setpagedevice\"\n*CloseUI: *Resolution\n"
+          "*OpenUI *PageSize/Page Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: A4\n"
+          "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+          "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: A4\n"
+          "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+          "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+          "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
+}
 
 // libcups keeps the server it asked first; forgetting it makes it read CUPS_SERVER again.
 void resetLibcupsServer()
@@ -227,10 +252,22 @@ bool PrivateCups::start(const QList<Queue>& queues, const QString& defaultQueue)
         return false;
     }
     for (const Queue& q : queues) {
+        QStringList driver { QStringLiteral("-m"), QStringLiteral("raw") };
+        if (q.resolution > 0) {
+            const QString ppd = folder() + QStringLiteral("/ppd/capture-%1.ppd").arg(q.resolution);
+            if (!writeFile(ppd, capturePpd(q.resolution),
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther)) {
+                m_error = QStringLiteral("the driver description of %1 could not be written").arg(q.name);
+                stop();
+                return false;
+            }
+            driver = QStringList { QStringLiteral("-P"), ppd };
+        }
         if (runTool(QStringLiteral("lpadmin"),
-                { QStringLiteral("-p"), q.name, QStringLiteral("-D"), q.description, QStringLiteral("-E"),
-                    QStringLiteral("-v"), QStringLiteral("capture:") + captureFolder(), QStringLiteral("-m"),
-                    QStringLiteral("raw") })
+                QStringList { QStringLiteral("-p"), q.name, QStringLiteral("-D"), q.description, QStringLiteral("-E"),
+                    QStringLiteral("-v"), QStringLiteral("capture:") + captureFolder() }
+                    + driver)
                 .isNull()) {
             m_error = QStringLiteral("the queue %1 could not be created: %2").arg(q.name, m_toolError);
             stop();
@@ -283,6 +320,12 @@ QStringList PrivateCups::capturedJobs() const
     for (QString& f : files)
         f = captureFolder() + QLatin1Char('/') + f;
     return files;
+}
+
+QString PrivateCups::jobTitle(const QString& capturedJob)
+{
+    QFile f(capturedJob.left(capturedJob.size() - 4) + QStringLiteral(".title"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QStringList PrivateCups::waitForJobs(int count, int timeoutMs) const

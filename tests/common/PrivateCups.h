@@ -24,6 +24,9 @@ public:
     struct Queue {
         QString name; // the queue name; CUPS refuses blanks in it
         QString description;
+        // 0: a raw queue (Qt takes it for 1200 pixels per inch); else a queue whose driver
+        // description offers only this resolution. Both pass the PDF unchanged.
+        int resolution = 0;
     };
     // "Etiketten-Büro" (described "Etiketten Büro") and "Etikettendrucker".
     static QList<Queue> defaultQueues();
@@ -51,6 +54,8 @@ public:
 
     // The captured jobs, oldest first.
     QStringList capturedJobs() const;
+    // The title the scheduler gave the backend for a captured job (its job-name).
+    static QString jobTitle(const QString& capturedJob);
     // Waits until at least count jobs were captured or timeoutMs passed; the captured jobs.
     QStringList waitForJobs(int count, int timeoutMs = 30000) const;
     // The queue refuses new jobs (cupsreject) or takes them again.

@@ -333,6 +333,50 @@ private Q_SLOTS:
         QVERIFY2(cells.size() <= onPage.size() + 2 * 12 + 2 * 6 + 4, qPrintable(QString::number(cells.size())));
     }
 
+    // Labels in a page margin are drawn with their records while any part of them is on the
+    // paper; a label wholly beside the paper is skipped. Five 10 mm labels in a row, 40 mm
+    // left margin.
+    void labelsInTheMargin_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("first label 5 mm from the paper's edge")
+            << -35 << QStringList { "1/1,1#1=1", "1/1,2#2=2", "1/1,3#3=3", "1/1,4#4=4", "1/1,5#5=5" };
+        QTest::newRow("first label half on the paper")
+            << -45 << QStringList { "1/1,1#1=1", "1/1,2#2=2", "1/1,3#3=3", "1/1,4#4=4", "1/1,5#5=5" };
+        QTest::newRow("first label beside the paper")
+            << -51 << QStringList { "1/1,2#2=2", "1/1,3#3=3", "1/1,4#4=4", "1/1,5#5=5" };
+    }
+    void labelsInTheMargin()
+    {
+        QFETCH(int, offset);
+        QFETCH(QStringList, cells);
+        Sheet s(1, 5, 5, 100);
+        s.job.Border()->SetLeft(40);
+        s.job.Label()->SetLWidth(10);
+        s.job.SetPColDist(0);
+        s.job.SetPrintOffsetX(offset);
+        s.recordCells();
+        QCOMPARE(s.drawAll(dtPrint), cells);
+
+        // The default label of the first cell is printed where it lies on the paper.
+        s.job.SetOnPrintData(nullptr);
+        const QImage img = s.job.PageImage(1, dtPrint);
+        const QRect first = s.paperRect(1, 1);
+        const QRect visible = first.intersected(img.rect());
+        if (offset == -51) {
+            QVERIFY(visible.width() <= 1);
+        } else {
+            QVERIFY(visible.width() > 10);
+            QVERIFY2(TestSupport::countColor(img.copy(visible), kBlack) > 20,
+                qPrintable(QStringLiteral("no ink in %1,%2 %3x%4")
+                               .arg(visible.x())
+                               .arg(visible.y())
+                               .arg(visible.width())
+                               .arg(visible.height())));
+        }
+    }
+
     void noCellsWithoutRowsOrColumns()
     {
         Sheet s(0, 0, 4);

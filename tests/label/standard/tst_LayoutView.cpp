@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::addColumn<TAngle>("reverse");
         QTest::addColumn<TAngle>("with");
         QTest::addColumn<bool>("transparent");
-        QTest::newRow("left to right") << true << ta0 << ta180 << ta270 << true;
+        QTest::newRow("left to right") << true << ta0 << ta180 << ta270 << false;
         QTest::newRow("top to bottom") << false << ta90 << ta270 << ta0 << false;
     }
     void orientationReachesTheField()

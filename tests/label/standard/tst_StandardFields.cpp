@@ -153,9 +153,9 @@ private Q_SLOTS:
         QTest::addColumn<THAlignment>("drawnH");
         QTest::addColumn<TVAlignment>("drawnV");
         QTest::newRow("Draw, left to right")
-            << Op::Draw << false << ta0 << taLeft << taTop << true << ta0 << taLeft << taTop;
+            << Op::Draw << false << ta0 << taLeft << taTop << false << ta0 << taLeft << taTop;
         QTest::newRow("Draw, left to right, ta270")
-            << Op::Draw << false << ta270 << taHCenter << taBottom << true << ta270 << taHCenter << taBottom;
+            << Op::Draw << false << ta270 << taHCenter << taBottom << false << ta270 << taHCenter << taBottom;
         QTest::newRow("Draw, top to bottom")
             << Op::Draw << true << ta0 << taLeft << taTop << false << ta90 << taLeft << taTop;
         QTest::newRow("Draw, top to bottom, ta270")
@@ -250,13 +250,13 @@ private Q_SLOTS:
         }
     }
 
-    // The real drawing: the main copy of a left-to-right label keeps the cell's background.
+    // The real drawing: the field's background is painted on every copy and orientation.
     void backgroundOfTheCell_data()
     {
         QTest::addColumn<Op>("op");
         QTest::addColumn<bool>("rotated");
         QTest::addColumn<bool>("painted");
-        QTest::newRow("Draw, left to right") << Op::Draw << false << false;
+        QTest::newRow("Draw, left to right") << Op::Draw << false << true;
         QTest::newRow("Draw, top to bottom") << Op::Draw << true << true;
         QTest::newRow("DrawReverse, left to right") << Op::DrawReverse << false << true;
         QTest::newRow("DrawReverse, top to bottom") << Op::DrawReverse << true << true;
