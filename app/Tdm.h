@@ -44,7 +44,7 @@ public:
     TsiLangLinked* siLang() const { return m_siLang; }
 
     // The text of Key in the active language; Key itself when there is none or it is empty.
-    QString GetLangText(const QString& Key) const;
+    QString GetLangText(const QString& Key) const override;
     // The settings file: the program's path with the extension ".ini", worked out on each use.
     QString GetIniFileName() const;
 

@@ -85,6 +85,8 @@ Tdm_templates::Tdm_templates(TComponent* owner)
         f->Font()->SetHeight(-11);
         f->Font()->SetColor(clWindowText);
     }
+    // What a Standard layout that stops part-way starts from, rather than the last template's.
+    m_initialDesign = m_LabelDesign->SaveToString();
 
     m_ds_colorTable = newSource(this, "ds_colorTable", dm()->tcolorTable());
 
@@ -223,9 +225,16 @@ void Tdm_templates::idxMapidxLayoutChange()
     ApplyTemplate(m_tTemplates, m_LabelPrint);
     if (!dm()->Professional()) {
         const QString design = LayoutText(m_tTemplates, QStringLiteral("Design"));
-        // An empty Design keeps the layout in force.
-        if (!design.isEmpty())
-            m_LabelDesign->LoadFromString(design);
+        // An empty Design keeps the layout in force. One that stops part-way does not keep the
+        // previous template's values for what follows the stop: those start from the defaults.
+        if (!design.isEmpty()) {
+            ReadStop read = m_LabelDesign->LoadFromString(design);
+            if (read.stopped) {
+                m_LabelDesign->LoadFromString(m_initialDesign);
+                read = m_LabelDesign->LoadFromString(design);
+            }
+            showLayoutRead(m_tTemplates, &read, design);
+        }
         sendCommand(MainMessages::mcBuildColumns, intValue(m_tTemplates, "MaxFields"));
     } else {
         // Without the record-number field.
@@ -271,28 +280,20 @@ void Tdm_templates::ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job)
                 .replace(QLatin1String("%s"), nameField >= 0 ? DataSet->FieldText(nameField) : QString()));
 
         // The layout goes into this module's surface, whichever job was passed. A layout that
-        // cannot be read leaves the surface empty; the sheet still applies and nothing is
-        // raised, so that a batch goes on, but the status bar names the template.
+        // cannot be read leaves the surface empty, one read in part prints what was read; the
+        // sheet still applies and nothing is raised, so that a batch goes on, but the status
+        // bar names the template and what was not read.
         if (dm()->Professional()) {
             try {
                 m_DesignPanel->DeleteControls();
                 m_DesignPanel->SetCTDataSource(m_ds_colorTable);
                 m_DesignPanel->SetDataSource(m_ds_MemLabel);
-                m_DesignPanel->LoadFromString(LayoutText(DataSet, QStringLiteral("DesignPro")));
+                const QString text = LayoutText(DataSet, QStringLiteral("DesignPro"));
+                const ReadStop read = m_DesignPanel->LoadFromString(text);
                 m_DesignPanel->SetZoom(PrintZoom(Job->PixelsPerInchX()));
-                if (m_layoutErrorShown) {
-                    m_layoutErrorShown = false;
-                    dm()->PostStatusText(MainMessages::spEmpty, QString());
-                }
+                showLayoutRead(DataSet, &read, text);
             } catch (...) {
-                QString name;
-                try {
-                    name = DataSet->FieldText(DataSet->FieldByName(QStringLiteral("Bezeichnung")));
-                } catch (...) {
-                }
-                m_layoutErrorShown = true;
-                dm()->PostStatusText(MainMessages::spEmpty,
-                    dm()->GetLangText(QStringLiteral("str_layoutUnreadable")).replace(QLatin1String("%s"), name));
+                showLayoutRead(DataSet, nullptr, QString());
             }
         }
     } catch (...) {
@@ -302,6 +303,34 @@ void Tdm_templates::ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job)
     }
     Job->EndUpdate();
     Job->Refresh();
+}
+
+// Status panel 2 names a template whose layout was not read whole (read: nullptr when it could
+// not be read at all), and is emptied again once a layout is read whole.
+void Tdm_templates::showLayoutRead(TDataSet* DataSet, const ReadStop* read, const QString& text)
+{
+    if (read && read->Complete()) {
+        if (m_layoutErrorShown) {
+            m_layoutErrorShown = false;
+            dm()->PostStatusText(MainMessages::spEmpty, QString());
+        }
+        return;
+    }
+    QString name;
+    try {
+        name = DataSet->FieldText(DataSet->FieldByName(QStringLiteral("Bezeichnung")));
+    } catch (...) {
+    }
+    QString message;
+    if (read) {
+        const QString unread = UnreadParts(*read, text, dm()->GetLangText(QStringLiteral("str_layoutLine")),
+            dm()->GetLangText(QStringLiteral("str_layoutLines")));
+        message = dm()->GetLangText(QStringLiteral("str_layoutPartlyUnread")).replace(QLatin1String("%l"), unread);
+    } else {
+        message = dm()->GetLangText(QStringLiteral("str_layoutUnreadable"));
+    }
+    m_layoutErrorShown = true;
+    dm()->PostStatusText(MainMessages::spEmpty, message.replace(QLatin1String("%s"), name));
 }
 
 void Tdm_templates::RefreshTemplates()

@@ -14,6 +14,7 @@ class TDesignPanel;
 class TLabelDesign;
 class TSqlTable;
 class TdxMemData;
+struct ReadStop;
 
 // The template data module (one instance for the whole run, reached through dm_templates(),
 // created after dm): the templates table of the open database, the current template and its
@@ -88,6 +89,7 @@ private:
     void MemLabelBeforeOpen();
     void idxMapidxLayoutChange();
     void sendCommand(MainMessages::TMainCommandCode code, qint32 argument);
+    void showLayoutRead(TDataSet* DataSet, const ReadStop* read, const QString& text);
 
     TSqlTable* m_tTemplates = nullptr;
     TLabelPrint* m_LabelPrint = nullptr;
@@ -103,6 +105,7 @@ private:
     // The status bar names a template whose layout could not be read; cleared by the next
     // layout that reads.
     bool m_layoutErrorShown = false;
+    QString m_initialDesign;
 };
 
 // The template data module; nullptr while none exists.

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <limits>
 
 bool Confirm(const QString& message)
@@ -69,4 +71,28 @@ QString ComponentToString(TComponent* component)
 ReadStop StringToComponent(const QString& text, TComponent* component)
 {
     return ReadComponentText(text, component);
+}
+
+QString UnreadParts(const ReadStop& read, const QString& text, const QString& linePattern, const QString& linesPattern)
+{
+    QStringList parts;
+    const auto part = [&](int first, int last, const QString& what) {
+        if (first <= 0) {
+            parts << what;
+            return;
+        }
+        QString p = first == last ? linePattern : linesPattern;
+        p.replace(
+            QLatin1String("%l"), first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
+        parts << p.replace(QLatin1String("%s"), what);
+    };
+    for (const ReadSkip& skip : read.skipped)
+        part(skip.line, skip.lastLine, skip.property);
+    if (read.stopped) {
+        int lines = int(text.count(QLatin1Char('\n')));
+        if (!text.endsWith(QLatin1Char('\n')))
+            ++lines;
+        part(read.line, std::max(read.line, lines), read.property);
+    }
+    return parts.join(QStringLiteral(", "));
 }

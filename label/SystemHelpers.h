@@ -27,5 +27,11 @@ QString GetFileVersion(const QString& fileName);
 QString ComponentToString(TComponent* component);
 // Reads the text into the existing component. A text that is not well-formed throws
 // EConvertError and changes nothing. Otherwise the reading goes as far as it can: the
-// result tells where and why it stopped, so a partial read is never taken for a whole one.
+// result tells what it skipped and where and why it stopped, so a partial read is never
+// taken for a whole one.
 ReadStop StringToComponent(const QString& text, TComponent* component);
+// What a reading of text left unread, for a message: each skipped line or block and the
+// lines after a stop, joined by ", ". A single line is written as linePattern, a range as
+// linesPattern; in both %l stands for the line or the range "a-b", %s for the property or
+// class. Empty when the reading was complete.
+QString UnreadParts(const ReadStop& read, const QString& text, const QString& linePattern, const QString& linesPattern);

@@ -29,6 +29,8 @@ public:
     virtual ~ILanguageLoader() = default;
     // Loads the language file into that one container and translates its window.
     virtual void LoadLanguageFile(TsiLangLinked* Container) = 0;
+    // The text of a message key; the key itself when it has none.
+    virtual QString GetLangText(const QString& Key) const { return Key; }
 };
 
 namespace PrintDialogServices

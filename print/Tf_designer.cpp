@@ -2,6 +2,7 @@
 
 #include "ui_Tf_designer.h"
 
+#include "PrintUi.h"
 #include "SystemHelpers.h"
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,13 @@ constexpr int kRuler = 25; // ruler thickness in pixels
 QString mm2(double v)
 {
     return QLocale().toString(v, 'f', 2);
+}
+
+// What a reading of the layout text left out, named by lines for the messages.
+QString unreadParts(const ReadStop& read, const QString& text)
+{
+    return UnreadParts(read, text, PrintUi::LangText(QStringLiteral("str_layoutLine")),
+        PrintUi::LangText(QStringLiteral("str_layoutLines")));
 }
 
 // Restores a widget's updates however the block is left.
@@ -577,6 +586,30 @@ void Tf_designer::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+// The close action and the close box ask before changes are thrown away; Cancel, or a save
+// that fails or is declined, keeps the window open.
+void Tf_designer::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && IsModified()) {
+        switch (PrintUi::AskYesNoCancel(PrintUi::LangText(QStringLiteral("str_save_layout")))) {
+        case PrintUi::Answer::Yes: {
+            bool saved = false;
+            if (!Guarded([this, &saved] { saved = SaveLayout(); }) || !saved) {
+                event->ignore();
+                return;
+            }
+            break;
+        }
+        case PrintUi::Answer::No:
+            break;
+        case PrintUi::Answer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
 void Tf_designer::FormShow()
 {
     DeleteSelected();
@@ -593,6 +626,7 @@ void Tf_designer::FormShow()
     setStatus(0,
         QStringLiteral("Label  H:%1 x B:%2 M:%3")
             .arg(mm2(lp_main->GetHeight()), mm2(lp_main->GetWidth()), mm2(lp_main->GetMiddle())));
+    m_savedState = designState();
     al_designerUpdate();
 }
 
@@ -608,12 +642,22 @@ void Tf_designer::FormClose()
 void Tf_designer::LoadLayout()
 {
     const QString text = DesignField.IsAssigned() ? DesignField.AsString() : QString();
+    m_unread.clear();
     try {
-        lp_main->LoadFromString(text);
+        const ReadStop read = lp_main->LoadFromString(text);
+        m_unread = unreadParts(read, text);
+        if (!m_unread.isEmpty())
+            PrintUi::ShowMessage(
+                PrintUi::LangText(QStringLiteral("str_layoutPartlyRead")).replace(QLatin1String("%s"), m_unread));
     } catch (const Exception& e) {
         // An unreadable layout opens an empty surface; the field keeps it until a save.
         lp_main->DeleteControls();
         lp_main->SetZoom(100);
+        ReadStop none;
+        none.stopped = true;
+        none.line = 1;
+        none.property = lp_main->Name();
+        m_unread = unreadParts(none, text);
         ShowError(QStringLiteral("Fehler beim Laden der Layoutdefinition") + QChar(10) + QChar(13) + e.Message());
     }
     ui->Designer->LockedControls = lp_main->LockedControls();
@@ -621,8 +665,13 @@ void Tf_designer::LoadLayout()
     lp_main->SetPixelLeft(ui->RY->width());
 }
 
-void Tf_designer::SaveLayout()
+bool Tf_designer::SaveLayout()
 {
+    // What was not read is not in the surface: saving stores the layout without it.
+    if (!m_unread.isEmpty()
+        && !PrintUi::Confirm(
+            PrintUi::LangText(QStringLiteral("str_saveLayoutPartlyRead")).replace(QLatin1String("%s"), m_unread)))
+        return false;
     UpdateLock lock(ui->sb);
     struct Finally {
         TFormDesigner* d;
@@ -635,7 +684,7 @@ void Tf_designer::SaveLayout()
     QString text;
     // A layout that cannot be written is not stored; SaveToString has shown why.
     if (!lp_main->SaveToString(text))
-        return;
+        return false;
     const bool editing = data->State() == TDataSetState::dsEdit || data->State() == TDataSetState::dsInsert;
     if (!editing)
         data->Edit();
@@ -647,6 +696,30 @@ void Tf_designer::SaveLayout()
         if (!editing && (data->State() == TDataSetState::dsEdit || data->State() == TDataSetState::dsInsert))
             data->Cancel();
         throw;
+    }
+    m_unread.clear();
+    m_savedState = designState();
+    return true;
+}
+
+// A state that cannot be written counts as a change: the question is asked rather than skipped.
+bool Tf_designer::IsModified() const
+{
+    const std::optional<QString> state = designState();
+    return !state || !m_savedState || *state != *m_savedState;
+}
+
+// The elements as component text, in control order, and the locks: what a save stores of the
+// user's work. The surface's own values (its zoom, its size from the label) are left out.
+std::optional<QString> Tf_designer::designState() const
+{
+    try {
+        QString state = ui->Designer->LockedControls.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        for (int i = 0; i < lp_main->ControlCount(); ++i)
+            state += ComponentToString(lp_main->Controls(i));
+        return state;
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

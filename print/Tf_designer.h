@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QList>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -45,7 +46,10 @@ public:
     void SetTools(QAction* action);
     void al_designerUpdate();
     void LoadLayout();
-    void SaveLayout();
+    // False when the layout was not saved (the user declined, or there was nothing to save into).
+    bool SaveLayout();
+    // Changed since it was loaded or last saved: elements, their properties and order, locks.
+    bool IsModified() const;
     void ZoomToFit();
     void ApplyZoom(int zoom);
     void DeleteSelected();
@@ -81,6 +85,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -93,6 +98,7 @@ private:
     void setStatus(int panel, const QString& text);
     TCustomDesignCtrl* createElement(QAction* action);
     void forgetLocks(const QList<TComponent*>& controls);
+    std::optional<QString> designState() const;
 
     // The generated form, kept out of this header (its namespace clashes with Ui()).
     struct Form;
@@ -107,6 +113,8 @@ private:
     QTimer* m_idle;
     bool m_clipboardRead = false;
     bool m_clipboardHasLayout = false;
+    QString m_unread; // what the reading of the stored layout left out, for the messages
+    std::optional<QString> m_savedState; // designState() when loaded or last saved
 };
 
 // The window the print job's designer seam creates.

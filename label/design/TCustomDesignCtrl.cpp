@@ -31,7 +31,7 @@ TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner)
 }
 
 TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner, const QMetaObject* cls)
-    : TComponent(owner)
+    : TControl(owner)
     , m_border(this)
 {
     if (Name().isEmpty()) {
@@ -52,17 +52,62 @@ TCustomDesignCtrl::TCustomDesignCtrl(TComponent* owner, const QMetaObject* cls)
     SetHeight(10);
 }
 
-TCustomDesignCtrl::~TCustomDesignCtrl() = default;
+// A docked element that goes leaves room to the others.
+TCustomDesignCtrl::~TCustomDesignCtrl()
+{
+    if (m_align == alNone)
+        return;
+    if (TDesignPanel* panel = GetDesignPanel()) {
+        TComponent::SetParent(nullptr);
+        panel->AlignControls();
+    }
+}
 
 void TCustomDesignCtrl::SetParent(TComponent* parent)
 {
     // The surface keeps its elements at its zoom, also those read or put on it.
     if (auto* panel = qobject_cast<TDesignPanel*>(parent); panel && panel->Zoom() != m_zoom)
         CheckZoom(panel->Zoom());
+    TDesignPanel* old = GetDesignPanel();
     TComponent::SetParent(parent);
     if (auto* panel = qobject_cast<TDesignPanel*>(parent); panel && panel->Zoom() != m_zoom)
         SetZoom(panel->Zoom());
     ParentFontChanged();
+    if (m_align != alNone && old && old != parent)
+        old->AlignControls();
+    AlignChanged();
+}
+
+// --- docking
+
+void TCustomDesignCtrl::SetAlign(TAlign align)
+{
+    if (align == m_align)
+        return;
+    const TAlign was = m_align;
+    m_align = align;
+    // Undocked, the element goes back to the place and size of its millimetres.
+    if (align == alNone && was != alNone)
+        SetZoom(m_zoom);
+    if (TDesignPanel* panel = GetDesignPanel(); panel && !IsLoading())
+        panel->AlignControls();
+}
+
+void TCustomDesignCtrl::AlignChanged()
+{
+    if (m_align == alNone || IsLoading())
+        return;
+    if (TDesignPanel* panel = GetDesignPanel())
+        panel->AlignControls();
+}
+
+void TCustomDesignCtrl::SetDockedBounds(const TRect& bounds)
+{
+    BoundsLocker lock(this);
+    SetPixelLeft(bounds.Left);
+    SetPixelTop(bounds.Top);
+    SetPixelWidth(bounds.Width());
+    SetPixelHeight(bounds.Height());
 }
 
 // --- geometry
@@ -79,6 +124,7 @@ void TCustomDesignCtrl::setMM(double& field, double mm, void (TCustomDesignCtrl:
         (this->*setPixel)(px);
     }
     Repaint();
+    AlignChanged();
 }
 
 void TCustomDesignCtrl::SetTop(double mm)
@@ -120,6 +166,7 @@ void TCustomDesignCtrl::SetZoom(int zoom)
         SetPixelHeight(height);
     }
     Repaint();
+    AlignChanged();
 }
 
 int TCustomDesignCtrl::MMToPixel(double mm) const
@@ -165,6 +212,7 @@ void TCustomDesignCtrl::SetPixelHeight(int px)
 void TCustomDesignCtrl::SetBoundsFromDesigner(int left, int top, int width, int height)
 {
     setControlBounds(left, top, width, height);
+    AlignChanged();
 }
 
 void TCustomDesignCtrl::setControlBounds(int left, int top, int width, int height)

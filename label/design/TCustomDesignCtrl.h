@@ -1,5 +1,5 @@
 #pragma once
-#include "component/Component.h"
+#include "component/Control.h"
 #include "design/TBorder.h"
 #include "graphics/TCanvas.h"
 #include "graphics/TColor.h"
@@ -13,13 +13,14 @@ class TDesignPanel;
 // it keeps its geometry in millimetres, converts it to pixel bounds at its own zoom (which
 // the label surface keeps equal to its own) and draws into any canvas. Its Parent is a label
 // surface; its Owner is the surface's owner.
-class TCustomDesignCtrl : public TComponent
+class TCustomDesignCtrl : public TControl
 {
     Q_OBJECT
     Q_PROPERTY(double Left READ GetLeft WRITE SetLeft)
     Q_PROPERTY(double Top READ GetTop WRITE SetTop)
     Q_PROPERTY(double Width READ GetWidth WRITE SetWidth)
     Q_PROPERTY(double Height READ GetHeight WRITE SetHeight)
+    Q_PROPERTY(ControlTypes::TAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(TBorder* Border READ Border WRITE SetBorder)
 public:
@@ -67,6 +68,12 @@ public:
     // A move or resize made by the user in the designer. While designing (and not locked)
     // every bound that differs from its remembered pixel value is taken back into millimetres.
     void SetBoundsFromDesigner(int left, int top, int width, int height);
+
+    // --- docking on the surface, as the platform's alignment does
+    TAlign Align() const { return m_align; }
+    void SetAlign(TAlign align);
+    // The bounds the surface's alignment gives the element: pixels only, its millimetres stay.
+    void SetDockedBounds(const TRect& bounds);
 
     // --- look
     TColor BackColor() const { return m_backColor; }
@@ -120,6 +127,7 @@ protected:
     TCustomDesignCtrl(TComponent* owner, const QMetaObject* cls);
     // The control's pixel bounds changed.
     virtual void WMWindowPosChanged();
+    void AlignChanged() override;
 
     // Keeps the canvas's pen and brush and puts them back on destruction.
     class PenBrushGuard
@@ -161,6 +169,7 @@ private:
 
     int m_zoom = 100;
     int m_boundsLock = 0;
+    TAlign m_align = alNone;
     double m_top = 0;
     double m_left = 0;
     double m_width = 0;

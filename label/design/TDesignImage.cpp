@@ -2,6 +2,7 @@
 
 #include "base/MathUtil.h"
 #include "component/ComponentStream.h"
+#include "design/TDesignPanel.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -26,6 +27,14 @@ TDesignImage::TDesignImage(TComponent* owner)
 {
     (void)kDefaults;
     connect(&m_picture, &TPicture::Changed, this, &TDesignImage::PictureChanged);
+}
+
+// The picture counts against the budget of the surface it stands on.
+void TDesignImage::SetParent(TComponent* parent)
+{
+    TCustomDesignCtrl::SetParent(parent);
+    auto* panel = qobject_cast<TDesignPanel*>(Parent());
+    m_picture.SetBudget(panel ? panel->PictureBudget() : nullptr);
 }
 
 void TDesignImage::SetPicture(TPicture* picture)

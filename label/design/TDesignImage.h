@@ -31,6 +31,7 @@ public:
     void SetAngle(TAngle angle);
     // Takes effect at once: the picture is drawn with or without its transparent colour.
     void SetTransparent(bool transparent) override;
+    void SetParent(TComponent* parent) override;
 
     // Rebuilds the turned copy and hands the transparency to the picture.
     void PictureChanged();

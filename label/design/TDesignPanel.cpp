@@ -16,6 +16,8 @@
 #include "design/TDesignText.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -51,13 +53,14 @@ void TDesignPanel::RegisterElementClasses()
         DeclarePropertyInitial(&TDesignPanel::staticMetaObject, "Height", 200.0);
         DeclarePropertyInitial(&TCustomDesignCtrl::staticMetaObject, "Width", 10.0);
         DeclarePropertyInitial(&TCustomDesignCtrl::staticMetaObject, "Height", 10.0);
+        DeclarePropertyDefault(&TCustomDesignCtrl::staticMetaObject, "Align", int(alNone));
         return true;
     }();
     (void)registered;
 }
 
 TDesignPanel::TDesignPanel(TComponent* owner)
-    : TComponent(owner)
+    : TControl(owner)
 {
     RegisterElementClasses();
     m_font.SetName(QStringLiteral("Tahoma"));
@@ -143,9 +146,11 @@ void TDesignPanel::SetZoom(int zoom)
         if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
             c->CheckZoom(zoom);
     m_zoom = zoom;
+    ++m_alignLock; // docked once, at the end
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
             c->SetZoom(zoom);
+    --m_alignLock;
     Repaint();
 }
 
@@ -210,7 +215,85 @@ void TDesignPanel::Repaint()
         m_pixelWidth = width;
     } catch (...) {
     }
+    AlignControls();
     Q_EMIT Invalidated();
+}
+
+void TDesignPanel::AlignControls()
+{
+    if (m_alignLock > 0)
+        return;
+    std::vector<TCustomDesignCtrl*> docked;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i));
+            c && c->Align() != alNone && c->Align() != alCustom)
+            docked.push_back(c);
+    if (docked.empty())
+        return;
+    ++m_alignLock;
+    struct Unlock {
+        int& lock;
+        ~Unlock() { --lock; }
+    } unlock { m_alignLock };
+    TRect space = ClientRect();
+    for (const TAlign align : { alTop, alBottom, alLeft, alRight, alClient }) {
+        std::vector<TCustomDesignCtrl*> list;
+        for (TCustomDesignCtrl* c : docked)
+            if (c->Align() == align)
+                list.push_back(c);
+        // The order of their places: from the edge they dock to inwards.
+        std::stable_sort(list.begin(), list.end(), [align](const TCustomDesignCtrl* a, const TCustomDesignCtrl* b) {
+            switch (align) {
+            case alTop:
+                return a->PixelTop() < b->PixelTop();
+            case alBottom:
+                return a->PixelTop() + a->PixelHeight() > b->PixelTop() + b->PixelHeight();
+            case alLeft:
+                return a->PixelLeft() < b->PixelLeft();
+            case alRight:
+                return a->PixelLeft() + a->PixelWidth() > b->PixelLeft() + b->PixelWidth();
+            default:
+                return false;
+            }
+        });
+        for (TCustomDesignCtrl* c : list) {
+            TRect m(0, 0, 0, 0);
+            if (c->AlignWithMargins()) {
+                const TMargins* margins = c->Margins();
+                m = TRect(Round(margins->Left() * m_zoom / 100.0), Round(margins->Top() * m_zoom / 100.0),
+                    Round(margins->Right() * m_zoom / 100.0), Round(margins->Bottom() * m_zoom / 100.0));
+            }
+            const int w = c->PixelWidth() + m.Left + m.Right;
+            const int h = c->PixelHeight() + m.Top + m.Bottom;
+            TRect r = space;
+            switch (align) {
+            case alTop:
+                r.Bottom = r.Top + h;
+                space.Top = r.Bottom;
+                break;
+            case alBottom:
+                r.Top = r.Bottom - h;
+                space.Bottom = r.Top;
+                break;
+            case alLeft:
+                r.Right = r.Left + w;
+                space.Left = r.Right;
+                break;
+            case alRight:
+                r.Left = r.Right - w;
+                space.Right = r.Left;
+                break;
+            default:
+                break;
+            }
+            r = TRect(r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom);
+            if (r.Right < r.Left)
+                r.Right = r.Left;
+            if (r.Bottom < r.Top)
+                r.Bottom = r.Top;
+            c->SetDockedBounds(r);
+        }
+    }
 }
 
 void TDesignPanel::Paint(TCanvas& canvas)
@@ -243,7 +326,9 @@ void TDesignPanel::PrintLabel(TCanvas& canvas, const TRect& rect)
 
 void TDesignPanel::DeleteControls()
 {
+    ++m_alignLock;
     FreeControls();
+    --m_alignLock;
 }
 
 bool TDesignPanel::SaveToString(QString& s)
@@ -271,8 +356,13 @@ ReadStop TDesignPanel::LoadFromString(const QString& s)
         SetZoom(100);
     } catch (const Exception& e) {
         // The surface and its elements stay at the zoom the text left them at.
-        if (!stop.stopped)
-            stop = { true, 0, QStringLiteral("Zoom"), e.Message() };
+        if (!stop.stopped) {
+            stop.stopped = true;
+            stop.line = 0;
+            stop.property = QStringLiteral("Zoom");
+            stop.reason = e.Message();
+        }
     }
+    AlignControls();
     return stop;
 }

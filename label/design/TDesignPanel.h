@@ -1,12 +1,14 @@
 #pragma once
-#include "component/Component.h"
 #include "component/ComponentStream.h"
+#include "component/Control.h"
 #include "data/DataSet.h"
+#include "design/TPicture.h"
 #include "graphics/TCanvas.h"
 #include "graphics/TFont.h"
 #include "graphics/TRect.h"
 
 #include <QStringList>
+#include <memory>
 
 // Label margins in whole millimetres, drawn as guides; Vertical turns the middle strip into
 // a vertical one (a label laid out top to bottom).
@@ -22,7 +24,7 @@ struct TLabelMargins {
 // elements as its controls (owned by the surface's owner), keeps label size, margins and
 // middle strip, stores itself with its elements as component text and prints its elements
 // into a label rectangle. A model: a designer window shows it, printing draws it off-screen.
-class TDesignPanel : public TComponent
+class TDesignPanel : public TControl
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ PixelLeft WRITE SetPixelLeft)
@@ -83,12 +85,21 @@ public:
     QStringList LockedControls() const { return m_lockedControls; }
     void SetLockedControls(const QStringList& names);
 
+    // What the pictures of the image elements on this surface hold together.
+    const std::shared_ptr<TPicture::Budget>& PictureBudget() const { return m_pictureBudget; }
+
     // The font text elements follow until their own is set ("Tahoma", height -11).
     TFont* Font() { return &m_font; }
     const TFont* Font() const { return &m_font; }
 
-    // Derives the pixel size from the millimetres and asks for a redraw.
+    // Derives the pixel size from the millimetres, docks the aligned elements and asks for a
+    // redraw.
     void Repaint();
+    // Docks the elements whose Align is set, as the platform's alignment does: top and bottom
+    // ones across the whole width, stacked from that edge in the order of their places; left
+    // and right ones over the height that remains; a client one fills the rest. With
+    // AlignWithMargins an element keeps its margins (pixels at zoom 100, scaled by the zoom).
+    void AlignControls();
     // On screen, in client coordinates: white background, label margins and middle strip.
     void Paint(TCanvas& canvas);
     // Draws every element into the label rectangle (only its top-left corner is used).
@@ -122,6 +133,8 @@ private:
     TLabelMargins m_labelMargins;
     QStringList m_lockedControls;
     TFont m_font;
+    std::shared_ptr<TPicture::Budget> m_pictureBudget = std::make_shared<TPicture::Budget>();
+    int m_alignLock = 0; // while above 0, AlignControls does nothing
     int m_pixelLeft = 0;
     int m_pixelTop = 0;
     int m_pixelWidth = 0;

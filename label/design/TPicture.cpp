@@ -15,6 +15,12 @@ namespace
 {
 std::atomic<qint64> g_totalPixels { 0 };
 
+const std::shared_ptr<TPicture::Budget>& looseBudget()
+{
+    static const auto budget = std::make_shared<TPicture::Budget>();
+    return budget;
+}
+
 qint64 pixelsOf(const QImage& img)
 {
     return qint64(img.width()) * img.height();
@@ -43,13 +49,14 @@ const char* const kClassNames[] = { "", "TBitmap", "TJPEGImage", "TIcon", "TMeta
 
 // Decoded only when the size its header gives is within the budgets (freed: the pixels of the
 // picture it replaces); the reader's allocation limit catches a header that understates it.
-QImage decodeWithin(const QByteArray& bytes, const char* format, const QString& what, qint64 freed)
+QImage decodeWithin(
+    const QByteArray& bytes, const char* format, const QString& what, const TPicture::Budget& budget, qint64 freed)
 {
     const auto check = [&](const QSize& size) {
         const qint64 pixels = qint64(size.width()) * size.height();
         if (pixels > TPicture::MaxPixels)
             tooLarge(what, size);
-        if (g_totalPixels.load() - freed + pixels > TPicture::MaxTotalPixels)
+        if (budget.pixels - freed + pixels > TPicture::MaxTotalPixels)
             noRoom(what, size);
     };
     QBuffer buffer;
@@ -66,9 +73,10 @@ QImage decodeWithin(const QByteArray& bytes, const char* format, const QString& 
     return img;
 }
 
-QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what, qint64 freed)
+QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what,
+    const TPicture::Budget& budget, qint64 freed)
 {
-    QImage img = decodeWithin(bytes, format, what, freed);
+    QImage img = decodeWithin(bytes, format, what, budget, freed);
     if (img.isNull())
         return img;
     // Bitmaps and JPEGs are opaque on the original platform; icons keep their mask.
@@ -79,10 +87,10 @@ QImage decode(const QByteArray& bytes, const char* format, TPicture::Kind kind, 
     return img;
 }
 
-QImage decodeOrThrow(
-    const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what, qint64 freed)
+QImage decodeOrThrow(const QByteArray& bytes, const char* format, TPicture::Kind kind, const QString& what,
+    const TPicture::Budget& budget, qint64 freed)
 {
-    QImage img = decode(bytes, format, kind, what, freed);
+    QImage img = decode(bytes, format, kind, what, budget, freed);
     if (img.isNull())
         throw EConvertError(QStringLiteral("%1 is not a valid %2 picture").arg(what, QString::fromLatin1(format)));
     return img;
@@ -91,12 +99,26 @@ QImage decodeOrThrow(
 
 TPicture::TPicture(QObject* qparent)
     : TPersistent(qparent)
+    , m_budget(looseBudget())
 {
 }
 
 TPicture::~TPicture()
 {
     g_totalPixels -= pixelsOf(m_image);
+    m_budget->pixels -= pixelsOf(m_image);
+}
+
+void TPicture::SetBudget(std::shared_ptr<Budget> budget)
+{
+    if (!budget)
+        budget = looseBudget();
+    if (budget == m_budget)
+        return;
+    const qint64 pixels = pixelsOf(m_image);
+    m_budget->pixels -= pixels;
+    budget->pixels += pixels;
+    m_budget = std::move(budget);
 }
 
 qint64 TPicture::TotalPixels()
@@ -114,6 +136,7 @@ void TPicture::set(Kind kind, const QByteArray& bytes, const QImage& image)
     m_kind = kind;
     m_bytes = bytes;
     g_totalPixels += pixelsOf(image) - pixelsOf(m_image);
+    m_budget->pixels += pixelsOf(image) - pixelsOf(m_image);
     m_image = image;
     updateMasked();
     Q_EMIT Changed();
@@ -186,11 +209,11 @@ void TPicture::LoadFromFile(const QString& fileName)
         throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
     const QString what = QStringLiteral("\"%1\"").arg(fileName);
     if (ext != QLatin1String("png")) {
-        set(kind, bytes, decodeOrThrow(bytes, format, kind, what, pixelsOf(m_image)));
+        set(kind, bytes, decodeOrThrow(bytes, format, kind, what, *m_budget, pixelsOf(m_image)));
         return;
     }
     // A PNG is kept as a bitmap, its transparent parts on white.
-    const QImage png = decodeWithin(bytes, "PNG", what, pixelsOf(m_image));
+    const QImage png = decodeWithin(bytes, "PNG", what, *m_budget, pixelsOf(m_image));
     if (png.isNull())
         throw EConvertError(QStringLiteral("%1 is not a valid PNG picture").arg(what));
     QImage flat(png.size(), QImage::Format_RGB32);
@@ -260,10 +283,10 @@ void TPicture::LoadData(const QByteArray& data)
         // An empty graphic of the platform: no pixels, nothing to decode.
         const QImage image = bytes.isEmpty()
             ? QImage()
-            : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what, pixelsOf(m_image));
+            : decodeOrThrow(bytes, kind == Kind::Bitmap ? "BMP" : "JPG", kind, what, *m_budget, pixelsOf(m_image));
         set(kind, bytes, image);
     } else if (is("TIcon")) {
-        set(Kind::Icon, rest, decodeOrThrow(rest, "ICO", Kind::Icon, what, pixelsOf(m_image)));
+        set(Kind::Icon, rest, decodeOrThrow(rest, "ICO", Kind::Icon, what, *m_budget, pixelsOf(m_image)));
     } else if (is("TMetafile")) {
         set(Kind::Metafile, rest, QImage());
     } else {

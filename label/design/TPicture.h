@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <memory>
 
 class QPainter;
 
@@ -11,9 +12,10 @@ class QPainter;
 // (bitmap, JPEG, icon, metafile) with the bytes it was loaded from, so that component text
 // writes it back byte for byte. A metafile is kept but cannot be drawn.
 //
-// A picture decodes to at most MaxPixels pixels, and all pictures held at one time to at most
-// MaxTotalPixels; beyond that a picture is refused before it is decoded (a few hundred bytes of
-// run-length bitmap can claim gigabytes). One decoded copy is kept.
+// A picture decodes to at most MaxPixels pixels, and the pictures of one budget (those of one
+// label surface; pictures on no surface share one) to at most MaxTotalPixels together; beyond
+// that a picture is refused before it is decoded (a few hundred bytes of run-length bitmap can
+// claim gigabytes). One decoded copy is kept.
 class TPicture : public TPersistent
 {
     Q_OBJECT
@@ -22,8 +24,16 @@ public:
     // 8 million pixels: a 100 by 100 mm picture at 600 pixels per inch is 5.6 million.
     static constexpr qint64 MaxPixels = 8 * 1000 * 1000;
     static constexpr qint64 MaxTotalPixels = 48 * 1000 * 1000;
-    // The pixels of all pictures held now.
+    // The pixels of all pictures held now, whatever their budget.
     static qint64 TotalPixels();
+
+    // The pixels held by the pictures that share it.
+    struct Budget {
+        qint64 pixels = 0;
+    };
+    // Moves the picture's pixels into budget (nullptr: the budget of pictures on no surface).
+    // The move itself refuses nothing; the next picture decoded into it is checked.
+    void SetBudget(std::shared_ptr<Budget> budget);
 
     explicit TPicture(QObject* qparent = nullptr);
     ~TPicture() override;
@@ -67,6 +77,7 @@ private:
     void set(Kind kind, const QByteArray& bytes, const QImage& image);
     void updateMasked();
 
+    std::shared_ptr<Budget> m_budget;
     Kind m_kind = Kind::None;
     QByteArray m_bytes; // the graphic's file bytes (metafile: its data as read)
     QImage m_image;

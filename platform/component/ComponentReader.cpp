@@ -4,6 +4,7 @@
 #include "component/Component.h"
 #include "component/ComponentClassInfo.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -15,9 +16,19 @@ struct Stop {
     QString reason;
 };
 
+// Leaves out the line of a property that the object does not have (internal).
+struct Skip {
+    QString reason;
+};
+
 [[noreturn]] void stopAt(const TextProperty& line, const QString& reason)
 {
     throw Stop { line.line, line.path, reason };
+}
+
+[[noreturn]] void noSuchProperty(const TextProperty& line)
+{
+    throw Skip { QStringLiteral("Property %1 does not exist").arg(line.path) };
 }
 
 [[noreturn]] void invalidValue(const TextProperty& line)
@@ -106,8 +117,7 @@ ReadStop ComponentReader::Read(const TextObject& text, TComponent* component)
         readObject(text, component);
         resolveFixups();
     } catch (const Stop& stop) {
-        finish(false);
-        ReadStop result;
+        ReadStop result = finish(false);
         result.stopped = true;
         result.line = stop.line;
         result.property = stop.property;
@@ -149,6 +159,8 @@ ReadStop ComponentReader::finish(bool complete)
     }
     m_loaded.clear();
     m_fixups.clear();
+    result.skipped = std::move(m_skipped);
+    m_skipped.clear();
     return result;
 }
 
@@ -168,6 +180,8 @@ void ComponentReader::readObject(const TextObject& text, TComponent* component)
     for (const TextProperty& line : text.properties) {
         try {
             readProperty(component, line);
+        } catch (const Skip& skip) {
+            m_skipped.push_back({ line.line, line.line, line.path, skip.reason });
         } catch (const Exception& e) { // a getter on the way to the property
             stopAt(line, e.Message());
         } catch (const std::exception& e) {
@@ -188,8 +202,11 @@ void ComponentReader::readChild(const TextObject& text, TComponent* parent)
         startLoading(child, text.line);
     } else {
         const RegisteredClass* cls = FindRegisteredClass(text.className);
-        if (!cls)
-            throw Stop { text.line, text.className, QStringLiteral("Class %1 not found").arg(text.className) };
+        if (!cls) {
+            m_skipped.push_back({ text.line, std::max(text.line, text.endLine), text.className,
+                QStringLiteral("Class %1 not found").arg(text.className) });
+            return;
+        }
         if (!text.name.isEmpty() && m_root->FindComponent(text.name))
             throw Stop { text.line, text.name, QStringLiteral("A component named %1 already exists").arg(text.name) };
         try {
@@ -230,11 +247,11 @@ void ComponentReader::readProperty(QObject* object, const TextProperty& line)
             return;
         }
         if (!p || p->kind != StreamKind::SubObject)
-            stopAt(line, QStringLiteral("Property %1 does not exist").arg(path));
+            noSuchProperty(line);
         const QVariant value = p->meta.read(target);
         QObject* sub = *static_cast<QObject* const*>(value.constData());
         if (!sub)
-            stopAt(line, QStringLiteral("Property %1 does not exist").arg(path));
+            noSuchProperty(line);
         target = sub;
         start = dot + 1;
     }
@@ -257,7 +274,7 @@ void ComponentReader::readProperty(QObject* object, const TextProperty& line)
         if (filer.matched)
             return;
     }
-    stopAt(line, QStringLiteral("Property %1 does not exist").arg(path));
+    noSuchProperty(line);
 }
 
 void ComponentReader::setValue(QObject* object, const StreamProperty& p, const TextProperty& line)

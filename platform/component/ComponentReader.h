@@ -12,8 +12,9 @@ struct StreamProperty;
 // Applies a parsed component text to an existing component: its header name, its property
 // lines through the setters, its child objects (created through the class registry, owned
 // by the root, parented by the component that holds them); then resolves the references
-// and gives every component read its Loaded(). The first line that cannot be applied ends
-// the reading; it is returned and nothing after it is applied.
+// and gives every component read its Loaded(). A property the object does not have is skipped
+// with its line, a child of an unregistered class with its block; the first other line that
+// cannot be applied ends the reading, and nothing after it is applied. Both are returned.
 class ComponentReader
 {
 public:
@@ -47,4 +48,5 @@ private:
     };
     std::vector<Loaded> m_loaded;
     std::vector<Fixup> m_fixups;
+    std::vector<ReadSkip> m_skipped;
 };

@@ -33,13 +33,25 @@ public:
         = 0;
 };
 
-// Where and why a reading stopped early. A stop is not an exception: the lines before it
-// took effect, the ones after it did not.
+// Lines a reading left out and went on: a property no class publishes (its line), an object
+// of a class that is not registered (its whole block, lines line to lastLine).
+struct ReadSkip {
+    int line = 0; // 1-based
+    int lastLine = 0;
+    QString property; // the property, or the class of the object
+    QString reason;
+};
+
+// Where and why a reading stopped early, and what it skipped. A stop is not an exception:
+// the lines before it took effect, the ones after it did not.
 struct ReadStop {
     bool stopped = false;
     int line = 0; // 1-based line of the text
     QString property; // the property (or object) the line names
     QString reason; // why it could not be applied
+    std::vector<ReadSkip> skipped; // in the order of the text
+    // Was every line of the text applied?
+    bool Complete() const { return !stopped && skipped.empty(); }
 };
 
 // Writes the component (root: its owner, or itself when it has none). Lines end with "\n",
@@ -48,11 +60,12 @@ struct ReadStop {
 // Exception when a value cannot be written so that it reads back.
 QString WriteComponentText(TComponent* component);
 // Reads the text into the existing component. A text that is not well-formed component text
-// throws EConvertError and leaves the component untouched. Any other problem ends the
-// reading at that line and is returned. Property names and enum/set names are matched
-// without regard to case; a QStringList property is read from "Name.Strings = (...)" (as
-// written) or "Name = (...)". Components read get Loaded() after a complete read only;
-// csLoading/csReading are cleared in any case.
+// throws EConvertError and leaves the component untouched. A property that the object does
+// not have is skipped with its line, an object of an unregistered class with its block, and
+// the reading goes on; any other problem ends the reading at that line. Both are returned. Property names and enum/set
+// names are matched without regard to case; a QStringList property is read from "Name.Strings = (...)" (as written) or
+// "Name = (...)". Components read get Loaded() after a read without a stop only; csLoading/csReading are cleared in any
+// case.
 ReadStop ReadComponentText(const QString& text, TComponent* component);
 
 // Class registry for child objects created while reading.

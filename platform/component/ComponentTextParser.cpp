@@ -304,6 +304,7 @@ private:
             if (m_tok.type == Token::End)
                 fail(QStringLiteral("'end' expected"));
             if (isWord("end")) {
+                obj.endLine = m_tok.line;
                 advance();
                 return obj;
             }

@@ -33,6 +33,7 @@ struct TextObject {
     QString name; // may be empty
     QString className;
     int line = 0;
+    int endLine = 0; // the line of its "end"
     std::vector<TextProperty> properties;
     std::vector<TextObject> children;
 };

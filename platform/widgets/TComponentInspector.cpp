@@ -344,7 +344,9 @@ void TComponentInspector::addRows(
     const QMetaObject* meta = objects.first()->metaObject();
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
-        if (!p.isReadable())
+        // Not shown: what a class hides from designing, and a base's property that a derived
+        // class declares again.
+        if (!p.isReadable() || !p.isDesignable() || meta->indexOfProperty(p.name()) != i)
             continue;
         const QString name = QString::fromLatin1(p.name());
         // Only what every object has, of the same type.

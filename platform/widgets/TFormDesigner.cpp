@@ -894,6 +894,8 @@ void TFormDesigner::PasteText(const QString& text)
                 delete c;
                 continue;
             }
+            for (const ReadSkip& skip : stop.skipped)
+                problems << QStringLiteral("%1: %2").arg(skip.property, skip.reason);
         } catch (const Exception& e) {
             problems << e.Message();
             delete c;

@@ -32,6 +32,11 @@ void UiService::install(UiService* service)
     g_service = service;
 }
 
+UiService::Answer UiService::AskYesNoCancel(const QString&)
+{
+    return Cancel;
+}
+
 bool UiService::ChooseColor(TColor&)
 {
     return false;
@@ -52,6 +57,19 @@ bool WidgetUi::Confirm(const QString& text)
     return QMessageBox::question(
                QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+UiService::Answer WidgetUi::AskYesNoCancel(const QString& text)
+{
+    switch (QMessageBox::question(QApplication::activeWindow(), title(), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
 }
 
 void WidgetUi::ShowError(const QString& text)

@@ -16,6 +16,10 @@ public:
     virtual ~UiService() = default;
     // Yes/No question with a question icon; true on Yes.
     virtual bool Confirm(const QString& text) = 0;
+    enum Answer { Yes, No, Cancel };
+    // Yes/No/Cancel question with a question icon, Yes the default button. Base: Cancel, so
+    // a service that does not script it never waits in one.
+    virtual Answer AskYesNoCancel(const QString& text);
     // Error box with one OK button.
     virtual void ShowError(const QString& text) = 0;
     // Plain notice.
@@ -52,6 +56,7 @@ class WidgetUi : public UiService
 {
 public:
     bool Confirm(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text) override;
     void ShowError(const QString& text) override;
     void ShowMessage(const QString& text) override;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;

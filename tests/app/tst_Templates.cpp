@@ -4,9 +4,12 @@
 
 #include "TLabelPrint.h"
 #include "Tdm_templates.h"
+#include "Tf_designer.h"
+#include "WhenShown.h"
 #include "base/Exceptions.h"
 #include "data/TField.h"
 #include "data/TdxMemData.h"
+#include "design/TDesignImage.h"
 #include "design/TDesignPanel.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
@@ -461,6 +464,133 @@ private Q_SLOTS:
         f.messages.log.clear();
         f.templates.SelectTemplate(1);
         QCOMPARE(f.messages.log, QStringList({ QStringLiteral("cmd 1 4"), QStringLiteral("cmd 0 1") }));
+    }
+
+    // A layout read only in part prints what was read, and the status bar names the template
+    // and the lines that were not read. A Standard layout that stops part-way does not keep
+    // the previous template's values for what follows the stop.
+    void partlyReadLayoutsAreNamed()
+    {
+        const QHash<QString, QString> texts = { { QStringLiteral("str_layoutLine"), QStringLiteral("Zeile %l (%s)") },
+            { QStringLiteral("str_layoutLines"), QStringLiteral("Zeilen %l (%s)") },
+            { QStringLiteral("str_layoutPartlyUnread"), QStringLiteral("%s: nicht gelesen: %l") } };
+        {
+            Fixture f;
+            f.module.siLang()->SetTexts(texts);
+            QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
+            TSqlTable* t = f.templates.tTemplates();
+            QVariantMap good = sheet(5);
+            good["DesignPro"] = layoutFile(QStringLiteral("farbcode-70x36.txt"));
+            setValues(t, good);
+            QVariantMap partly = sheet(5);
+            partly["DesignPro"] = QStringLiteral("object lp_main: TDesignPanel\n"
+                                                 "  Tag = 2\n"
+                                                 "  Width = 70.0\n"
+                                                 "  Height = 36.0\n"
+                                                 "  object DesignShape1: TDesignShape\n"
+                                                 "    Align = alTop\n"
+                                                 "    Constraints.MinHeight = 5\n"
+                                                 "    BackColor = clRed\n"
+                                                 "  end\n"
+                                                 "  object DesignQRCode1: TDesignQRCode\n"
+                                                 "  end\n"
+                                                 "  object DesignText1: TDesignText\n"
+                                                 "    Top = 20.0\n"
+                                                 "    Caption = 'Kunde'\n"
+                                                 "  end\n"
+                                                 "end\n");
+            const int b = appendTemplate(t, QStringLiteral("Teilweise"), partly);
+            f.messages.log.clear();
+            f.templates.SelectTemplate(b);
+            QCOMPARE(f.messages.log.value(0),
+                QStringLiteral("status 2 Teilweise: nicht gelesen: Zeile 7 (Constraints.MinHeight), "
+                               "Zeilen 10-11 (TDesignQRCode)"));
+            QVERIFY(f.ui.log.isEmpty());
+            QCOMPARE(elementCount(f.templates), 2);
+            // The docked shape spans the label at the print zoom.
+            const TDesignPanel* surface = f.templates.DesignPanel();
+            const auto* shape = qobject_cast<const TCustomDesignCtrl*>(surface->Controls(0));
+            QCOMPARE(shape->PixelWidth(), surface->PixelWidth());
+            QCOMPARE(shape->PixelLeft(), 0);
+            f.messages.log.clear();
+            f.templates.SelectTemplate(1);
+            QCOMPARE(f.messages.log.value(0), QStringLiteral("status 2 "));
+        }
+        {
+            Fixture f;
+            f.module.siLang()->SetTexts(texts);
+            QVERIFY(f.open(f.db(QStringLiteral("Standard.tdbd"))));
+            TSqlTable* t = f.templates.tTemplates();
+            TComponent owner;
+            auto* a = new TLabelDesign(&owner);
+            a->SetName(QStringLiteral("LabelDesign"));
+            a->Field1()->Font()->SetHeight(-25);
+            a->Field3()->SetAngle(ta90);
+            QVariantMap withDesign = sheet(5);
+            withDesign["Design"] = a->SaveToString();
+            setValues(t, withDesign);
+            QVariantMap partly = sheet(5);
+            partly["Design"] = QStringLiteral("object LabelDesign: TLabelDesign\n"
+                                              "  Field1.Angle = ta180\n"
+                                              "  Field1.Frame = 2\n"
+                                              "  Field2.Angle = taSideways\n"
+                                              "  Field3.Backcolor = clRed\n"
+                                              "end\n");
+            const int b = appendTemplate(t, QStringLiteral("Halb"), partly);
+            f.templates.SelectTemplate(1);
+            TLabelDesign* design = f.templates.LabelDesign();
+            QCOMPARE(design->Field3()->Angle(), ta90);
+            f.messages.log.clear();
+            f.templates.SelectTemplate(b);
+            QCOMPARE(f.messages.log.value(0),
+                QStringLiteral("status 2 Halb: nicht gelesen: Zeile 3 (Field1.Frame), Zeilen 4-6 (Field2.Angle)"));
+            QCOMPARE(design->Field1()->Angle(), ta180);
+            QCOMPARE(design->Field1()->Font()->Height(), -11);
+            QCOMPARE(design->Field3()->Angle(), ta0);
+            QCOMPARE(design->Field3()->Backcolor().value, clNone.value);
+            f.messages.log.clear();
+            f.templates.SelectTemplate(1);
+            QCOMPARE(f.messages.log.value(0), QStringLiteral("status 2 "));
+            QCOMPARE(design->Field3()->Angle(), ta90);
+        }
+    }
+
+    // The print surface and the designer each hold the template's pictures: each within a
+    // budget of its own, so the designer reads the whole layout beside the print surface.
+    void designerReadsLargePicturesBesideThePrintSurface()
+    {
+        TComponent owner;
+        auto* panel = new TDesignPanel(&owner);
+        panel->SetName(QStringLiteral("lp_main"));
+        const QByteArray large = TestSupport::pictureData("TBitmap", TestSupport::rleBitmap(2828, 2828), true);
+        const int pictures = int(TPicture::MaxTotalPixels / (2828 * 2828));
+        for (int i = 0; i < pictures; ++i) {
+            auto* image = new TDesignImage(&owner);
+            image->SetParent(panel);
+            image->SetLeft(i);
+            image->Picture()->LoadData(large);
+        }
+        QString layout;
+        QVERIFY(panel->SaveToString(layout));
+        delete panel;
+
+        Fixture f;
+        QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
+        TSqlTable* t = f.templates.tTemplates();
+        QVariantMap values = sheet(5);
+        values["DesignPro"] = layout;
+        setValues(t, values);
+        f.templates.RefreshTemplates();
+        QCOMPARE(elementCount(f.templates), pictures);
+        int shown = -1;
+        whenShown<Tf_designer>([&](Tf_designer& w) {
+            shown = w.Surface()->ControlCount();
+            w.Action(QStringLiteral("a_close"))->trigger();
+        });
+        f.templates.EditLabelDesign(0, t);
+        QCOMPARE(shown, pictures);
+        QCOMPARE(f.ui.log, QStringList());
+        QCOMPARE(elementCount(f.templates), pictures);
     }
 
     // A templates record without a field the sheet needs: the values before it stay, the job is

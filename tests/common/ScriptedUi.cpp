@@ -10,6 +10,16 @@ bool ScriptedUi::Confirm(const QString& text)
     return a;
 }
 
+UiService::Answer ScriptedUi::AskYesNoCancel(const QString& text)
+{
+    log << QStringLiteral("ask: ") + text;
+    if (askAnswers.empty())
+        return Cancel;
+    const Answer a = askAnswers.front();
+    askAnswers.pop_front();
+    return a;
+}
+
 void ScriptedUi::ShowError(const QString& text)
 {
     log << QStringLiteral("error: ") + text;
@@ -100,4 +110,9 @@ QStringList ScriptedUi::errors() const
 QStringList ScriptedUi::confirms() const
 {
     return withPrefix(log, QStringLiteral("confirm: "));
+}
+
+QStringList ScriptedUi::asks() const
+{
+    return withPrefix(log, QStringLiteral("ask: "));
 }

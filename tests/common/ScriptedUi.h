@@ -10,7 +10,7 @@
 // A scripted service for tests: answers come from queues, every call is logged as
 // "confirm: text", "error: text", "message: text", "open: title", "save: title",
 // "color: <start value>" (the 0x00BBGGRR value in hex, 6 digits), "font: <name>,<size>,<colour>",
-// "printer setup: printer".
+// "printer setup: printer", "ask: text" (Yes/No/Cancel).
 // An unscripted question answers No / cancels, and is logged all the same.
 class ScriptedUi : public UiService
 {
@@ -23,6 +23,7 @@ public:
         TColor color = clBlack;
     };
     std::deque<bool> confirmAnswers;
+    std::deque<Answer> askAnswers; // Yes/No/Cancel; unscripted: Cancel
     std::deque<QString> fileAnswers;
     std::deque<std::optional<TColor>> colorAnswers; // nullopt cancels
     std::deque<std::optional<FontAnswer>> fontAnswers; // nullopt cancels
@@ -30,6 +31,7 @@ public:
     QStringList log;
 
     bool Confirm(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text) override;
     void ShowError(const QString& text) override;
     void ShowMessage(const QString& text) override;
     QString OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
@@ -40,6 +42,7 @@ public:
 
     QStringList errors() const; // texts of the error boxes shown
     QStringList confirms() const; // texts of the questions asked
+    QStringList asks() const; // texts of the Yes/No/Cancel questions asked
 };
 
 // Installs a service for the lifetime of the guard (tests).

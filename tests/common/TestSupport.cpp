@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <memory>
 #include <vector>
 
@@ -45,4 +46,38 @@ QString TestSupport::tempDir()
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>());
     return dirs.back()->path();
+}
+
+QByteArray TestSupport::rleBitmap(int w, int h)
+{
+    QByteArray info(40, '\0');
+    qToLittleEndian<quint32>(40, info.data());
+    qToLittleEndian<qint32>(w, info.data() + 4);
+    qToLittleEndian<qint32>(h, info.data() + 8);
+    qToLittleEndian<quint16>(1, info.data() + 12);
+    qToLittleEndian<quint16>(8, info.data() + 14);
+    qToLittleEndian<quint32>(1, info.data() + 16); // BI_RLE8
+    qToLittleEndian<quint32>(2, info.data() + 20);
+    qToLittleEndian<quint32>(2, info.data() + 32); // two palette colours
+    const QByteArray palette("\xFF\x00\x00\x00\x00\x00\xFF\x00", 8);
+    const QByteArray pixels("\x00\x01", 2); // end of bitmap
+    QByteArray file("BM");
+    file += QByteArray(12, '\0');
+    qToLittleEndian<quint32>(quint32(14 + info.size() + palette.size() + pixels.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(14 + info.size() + palette.size()), file.data() + 10);
+    return file + info + palette + pixels;
+}
+
+QByteArray TestSupport::pictureData(const QByteArray& className, const QByteArray& graphic, bool sized)
+{
+    QByteArray out;
+    out.append(char(className.size()));
+    out.append(className);
+    if (sized) {
+        char size[4];
+        qToLittleEndian<quint32>(quint32(graphic.size()), size);
+        out.append(size, 4);
+    }
+    out.append(graphic);
+    return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -14,4 +15,9 @@ int countColor(const QImage& img, QRgb rgb, const QRect& area = QRect());
 bool onlyInside(const QImage& img, const QRect& area);
 // A fresh empty folder below the system's temporary folder, removed at exit.
 QString tempDir();
+// A run-length bitmap file of a few bytes whose header claims w x h pixels.
+QByteArray rleBitmap(int w, int h);
+// Picture data of the original platform: length byte, class name, then the graphic's data
+// (sized for TBitmap and TJPEGImage).
+QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, bool sized);
 } // namespace TestSupport

@@ -79,20 +79,6 @@ QByteArray encode(const QImage& img, const char* format)
     return bytes;
 }
 
-QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, bool sized)
-{
-    QByteArray out;
-    out.append(char(className.size()));
-    out.append(className);
-    if (sized) {
-        char size[4];
-        qToLittleEndian<quint32>(quint32(graphic.size()), size);
-        out.append(size, 4);
-    }
-    out.append(graphic);
-    return out;
-}
-
 } // namespace DesignFixtures
 
 #include "base/Exceptions.h"

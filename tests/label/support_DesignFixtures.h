@@ -1,4 +1,5 @@
 #pragma once
+#include "TestSupport.h"
 #include "component/Component.h"
 #include "data/DataSet.h"
 #include "data/TdxMemData.h"
@@ -40,9 +41,7 @@ QRect inkBox(const QImage& img);
 
 // The bytes of an image in a file format ("BMP", "JPG", "ICO", "PNG").
 QByteArray encode(const QImage& img, const char* format);
-// Picture data of the original platform: length byte, class name, then the graphic's data
-// (sized for TBitmap and TJPEGImage).
-QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, bool sized);
+using TestSupport::pictureData;
 } // namespace DesignFixtures
 
 #include "design/TDesignSpace.h"

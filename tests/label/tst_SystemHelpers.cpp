@@ -129,16 +129,25 @@ private Q_SLOTS:
         QCOMPARE(fresh->Count(), 42);
         QCOMPARE(fresh->Width(), 50.01);
 
-        const ReadStop stop = StringToComponent(
+        // A property the class does not publish is skipped with its line; the reading goes on.
+        ReadStop stop = StringToComponent(
             QStringLiteral("object Holder: THolder\n  Count = 7\n  Gone = 1\n  Width = 3.0\nend\n"), fresh);
+        QVERIFY(!stop.stopped);
+        QCOMPARE(int(stop.skipped.size()), 1);
+        QCOMPARE(stop.skipped[0].line, 3);
+        QCOMPARE(stop.skipped[0].property, QStringLiteral("Gone"));
+        QCOMPARE(fresh->Count(), 7);
+        QCOMPARE(fresh->Width(), 3.0);
+        // A value of the wrong kind still ends the reading at its line.
+        stop = StringToComponent(
+            QStringLiteral("object Holder: THolder\n  Count = 8\n  Count = 'x'\n  Width = 4.0\nend\n"), fresh);
         QVERIFY(stop.stopped);
         QCOMPARE(stop.line, 3);
-        QCOMPARE(stop.property, QStringLiteral("Gone"));
-        QCOMPARE(fresh->Count(), 7);
-        QCOMPARE(fresh->Width(), 50.01);
+        QCOMPARE(fresh->Count(), 8);
+        QCOMPARE(fresh->Width(), 3.0);
 
         QVERIFY_THROWS_EXCEPTION(EConvertError, StringToComponent(QString(), fresh));
-        QCOMPARE(fresh->Count(), 7);
+        QCOMPARE(fresh->Count(), 8);
     }
 };
 TN_TEST(SystemHelpers);

@@ -29,6 +29,7 @@ public:
     QHash<QString, QString> texts;
     int loads = 0;
     void LoadLanguageFile(TsiLangLinked* Container) override;
+    QString GetLangText(const QString& Key) const override { return texts.value(Key, Key); }
 };
 
 // Both installed for the lifetime of the object.

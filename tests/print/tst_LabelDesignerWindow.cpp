@@ -11,12 +11,14 @@
 #include "design/TDesignShape.h"
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
+#include "support_PrintDialogFixtures.h"
 #include "widgets/TFormDesigner.h"
 #include "widgets/TRsRuler.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -369,14 +371,177 @@ private Q_SLOTS:
             panel->SetLockedControls({ QStringLiteral("DesignShape1") });
         });
         Fixture f(layout);
+        f.ui.askAnswers = { UiService::No };
         const QString before = f.stored();
         auto w = f.open();
         w->Action(QStringLiteral("a_lock"))->trigger(); // unlocked
         w->Action(QStringLiteral("a_LabelText"))->trigger();
         w->Action(QStringLiteral("a_close"))->trigger();
+        QCOMPARE(f.ui.asks().size(), 1);
         QVERIFY(!w->isVisible());
         QCOMPARE(f.stored(), before);
         QCOMPARE(f.templates->State(), TDataSetState::dsBrowse);
+    }
+
+    // Closing after a change asks whether to save: Yes saves and closes, No closes without
+    // saving, Cancel stays; through the close action and the window's close box alike.
+    void closeAfterChangeAsks_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("action, yes") << false << int(UiService::Yes) << false << true;
+        QTest::newRow("action, no") << false << int(UiService::No) << false << false;
+        QTest::newRow("action, cancel") << false << int(UiService::Cancel) << true << false;
+        QTest::newRow("close box, yes") << true << int(UiService::Yes) << false << true;
+        QTest::newRow("close box, no") << true << int(UiService::No) << false << false;
+        QTest::newRow("close box, cancel") << true << int(UiService::Cancel) << true << false;
+    }
+    void closeAfterChangeAsks()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(int, answer);
+        QFETCH(bool, stays);
+        QFETCH(bool, saved);
+        PrintDialogFixtures::ScopedServices services;
+        services.language.texts.insert(
+            QStringLiteral("str_save_layout"), QStringLiteral("Möchten Sie die Änderungen speichern?"));
+        const QString layout = layoutOf([](TComponent* owner, TDesignPanel* panel) {
+            auto* t = new TDesignText(owner);
+            t->SetParent(panel);
+            t->SetLeft(3);
+        });
+        Fixture f(layout);
+        f.ui.askAnswers = { UiService::Answer(answer) };
+        const QString before = f.stored();
+        auto w = f.open();
+        TCustomDesignCtrl* c = element(*w, 0);
+        // A move with the mouse.
+        TFormDesigner* d = w->Designer();
+        const QPoint from = centre(*w, c);
+        QTest::mousePress(d, Qt::LeftButton, {}, from);
+        QTest::mouseMove(d, from + QPoint(15, 0));
+        QTest::mouseRelease(d, Qt::LeftButton, {}, from + QPoint(15, 0));
+        QVERIFY(c->GetLeft() > 3);
+        const double moved = c->GetLeft();
+        if (closeBox) {
+            QCloseEvent event;
+            QApplication::sendEvent(w.get(), &event);
+        } else {
+            w->Action(QStringLiteral("a_close"))->trigger();
+        }
+        QCOMPARE(f.ui.asks(), QStringList { QStringLiteral("Möchten Sie die Änderungen speichern?") });
+        QCOMPARE(w->isVisible(), stays);
+        QCOMPARE(f.stored() != before, saved);
+        QCOMPARE(f.templates->State(), TDataSetState::dsBrowse);
+        if (saved) {
+            Fixture check(f.stored());
+            auto again = check.open();
+            QCOMPARE(element(*again, 0)->GetLeft(), moved);
+        }
+        if (stays) {
+            // Asked again on the next close; a save in between means nothing is left to ask.
+            w->Action(QStringLiteral("a_Save"))->trigger();
+            w->Action(QStringLiteral("a_close"))->trigger();
+            QCOMPARE(f.ui.asks().size(), 1);
+            QVERIFY(!w->isVisible());
+        }
+    }
+
+    // Without a change there is nothing to ask: zooming, selecting and an undone lock are no
+    // change. Escape never closes the window.
+    void closeWithoutChangeDoesNotAsk()
+    {
+        const QString layout = layoutOf([](TComponent* owner, TDesignPanel* panel) {
+            auto* t = new TDesignText(owner);
+            t->SetParent(panel);
+            t->SetLeft(3.33);
+            t->SetWidth(12.34);
+            auto* s = new TDesignShape(owner);
+            s->SetParent(panel);
+            s->SetAlign(alBottom);
+        });
+        Fixture f(layout);
+        auto w = f.open();
+        w->ApplyZoom(170);
+        w->ApplyZoom(430);
+        w->Action(QStringLiteral("a_selectAll"))->trigger();
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        w->Action(QStringLiteral("a_lock"))->trigger();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->IsModified());
+        w->Action(QStringLiteral("a_close"))->trigger();
+        QVERIFY(f.ui.asks().isEmpty());
+        QVERIFY(!w->isVisible());
+    }
+
+    // A layout the original wrote, with Align, Tag, a property no class has and an element of
+    // an unknown class: what can be read is shown, a message names the lines that were not
+    // read, and saving asks first, since what was not read would be lost.
+    void partlyReadLayoutIsNamedAndSavedOnlyAfterAsking()
+    {
+        PrintDialogFixtures::ScopedServices services;
+        services.language.texts.insert(QStringLiteral("str_layoutLine"), QStringLiteral("Zeile %l (%s)"));
+        services.language.texts.insert(QStringLiteral("str_layoutLines"), QStringLiteral("Zeilen %l (%s)"));
+        services.language.texts.insert(QStringLiteral("str_layoutPartlyRead"), QStringLiteral("nicht gelesen: %s"));
+        services.language.texts.insert(QStringLiteral("str_saveLayoutPartlyRead"), QStringLiteral("trotzdem? %s"));
+        const QString layout = QStringLiteral("object lp_main: TDesignPanel\n"
+                                              "  Left = 25\n"
+                                              "  Top = 25\n"
+                                              "  Width = 50.01\n"
+                                              "  Height = 30.0\n"
+                                              "  Zoom = 100\n"
+                                              "  object DesignText1: TDesignText\n"
+                                              "    Tag = 4\n"
+                                              "    Left = 3.0\n"
+                                              "    Height = 6.0\n"
+                                              "    Align = alTop\n"
+                                              "    ParentShowHint = False\n"
+                                              "    Caption = 'Kunde'\n"
+                                              "  end\n"
+                                              "  object DesignLogo1: TDesignLogo\n"
+                                              "    Left = 1.0\n"
+                                              "  end\n"
+                                              "  object DesignShape1: TDesignShape\n"
+                                              "    Left = 20.0\n"
+                                              "  end\n"
+                                              "end\n");
+        Fixture f(layout);
+        auto w = f.open();
+        QCOMPARE(w->Surface()->ControlCount(), 2);
+        auto* text = qobject_cast<TDesignText*>(element(*w, 0));
+        QVERIFY(text);
+        QCOMPARE(text->Tag(), 4);
+        QCOMPARE(text->Align(), alTop);
+        QCOMPARE(text->StoredCaption(), QStringLiteral("Kunde"));
+        QCOMPARE(text->PixelWidth(), w->Surface()->PixelWidth());
+        QCOMPARE(element(*w, 1)->GetLeft(), 20.0);
+        QCOMPARE(f.ui.log,
+            QStringList {
+                QStringLiteral("message: nicht gelesen: Zeile 12 (ParentShowHint), Zeilen 15-17 (TDesignLogo)") });
+        // The inspector names the docking in German.
+        QVERIFY(w->Insp()->RowOf(QStringLiteral("Align")) >= 0);
+        QCOMPARE(w->Insp()->DisplayName(w->Insp()->RowOf(QStringLiteral("Align"))), QStringLiteral("Ausrichtung"));
+        QCOMPARE(w->Insp()->DisplayName(w->Insp()->RowOf(QStringLiteral("AlignWithMargins"))),
+            QStringLiteral("Randausrichtung"));
+        QCOMPARE(w->Insp()->RowOf(QStringLiteral("Hint")), -1);
+
+        // Declined, nothing is stored; accepted, the layout is stored as shown, once asked.
+        w->Action(QStringLiteral("a_Save"))->trigger();
+        QCOMPARE(f.ui.confirms(),
+            QStringList { QStringLiteral("trotzdem? Zeile 12 (ParentShowHint), Zeilen 15-17 (TDesignLogo)") });
+        QCOMPARE(f.stored(), layout);
+        f.ui.confirmAnswers = { true };
+        w->Action(QStringLiteral("a_Save"))->trigger();
+        QCOMPARE(f.ui.confirms().size(), 2);
+        const QString stored = f.stored();
+        QVERIFY(stored.contains(QStringLiteral("    Tag = 4\n")));
+        QVERIFY(stored.contains(QStringLiteral("    Align = alTop\n")));
+        QVERIFY(!stored.contains(QStringLiteral("TDesignLogo")));
+        w->Action(QStringLiteral("a_Save"))->trigger();
+        QCOMPARE(f.ui.confirms().size(), 2);
     }
 
     void storedSizeGivesWayToTheLabel()

@@ -3,8 +3,10 @@
 #include "support_DesignFixtures.h"
 
 #include "ScriptedUi.h"
+#include "SystemHelpers.h"
 #include "base/Exceptions.h"
 #include "component/ComponentStream.h"
+#include "design/DesignHelpers.h"
 #include "design/TDesignBarcode.h"
 #include "design/TDesignColorText.h"
 #include "design/TDesignImage.h"
@@ -180,6 +182,10 @@ private Q_SLOTS:
         QVERIFY(base.contains(QStringLiteral("Transparent = False")));
         QVERIFY(base.contains(QStringLiteral("Border.HMiddle = False")));
         QCOMPARE(base.count(QStringLiteral("Border.")), 8);
+        // The platform control's values at their defaults are not written.
+        for (const char* name : { "Tag", "AlignWithMargins", "Cursor", "Hint", "HelpType", "HelpKeyword", "HelpContext",
+                 "Margins", "Align =" })
+            QVERIFY2(!text.contains(QLatin1String(name)), name);
         QVERIFY(block(QStringLiteral("DesignShape1")).contains(QStringLiteral("Shape = stRoundSquare")));
         const QString image = block(QStringLiteral("DesignImage1"));
         QVERIFY(image.contains(QStringLiteral("Picture.Data = {\n      07544269746D6170")));
@@ -245,33 +251,38 @@ private Q_SLOTS:
     // Font sizes no printer draws stop the reading at their line.
     void absurdFontSizesStop_data()
     {
+        QTest::addColumn<QString>("cls");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("property");
-        QTest::newRow("smallest height") << "Font.Height = -2147483648"
+        QTest::newRow("smallest height") << "TDesignText"
+                                         << "Font.Height = -2147483648"
                                          << "Font.Height";
-        QTest::newRow("huge size") << "Font.Size = 1610612736"
+        QTest::newRow("huge size") << "TDesignText"
+                                   << "Font.Size = 1610612736"
                                    << "Font.Size";
-        QTest::newRow("huge cell height") << "Font.Height = 2000000000"
+        QTest::newRow("huge cell height") << "TDesignText"
+                                          << "Font.Height = 2000000000"
                                           << "Font.Height";
-        QTest::newRow("colour text size") << "FontSize = 1610612736"
+        QTest::newRow("colour text size") << "TDesignColorText"
+                                          << "FontSize = 1610612736"
                                           << "FontSize";
     }
     void absurdFontSizesStop()
     {
+        QFETCH(QString, cls);
         QFETCH(QString, line);
         QFETCH(QString, property);
         Surface s;
-        const ReadStop stop
-            = s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n"
-                                                     "  object DesignColorText1: TDesignColorText\n    ")
-                + line + QStringLiteral("\n    Caption = 'after'\n  end\nend\n"));
+        const ReadStop stop = s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n"
+                                                                     "  object Element1: ")
+            + cls + QStringLiteral("\n    ") + line + QStringLiteral("\n    Caption = 'after'\n  end\nend\n"));
         QVERIFY(stop.stopped);
         QCOMPARE(stop.line, 3);
         QCOMPARE(stop.property, property);
-        auto* e = qobject_cast<TDesignColorText*>(s.owner.FindComponent(QStringLiteral("DesignColorText1")));
+        auto* e = qobject_cast<TCustomDesignText*>(s.owner.FindComponent(QStringLiteral("Element1")));
         QVERIFY(e);
         QCOMPARE(e->StoredCaption(), QString());
-        QVERIFY(std::abs(e->FontSize()) < 100);
+        QVERIFY(std::abs(e->Font()->Size()) < 100);
         QVERIFY(std::abs(e->Font()->Height()) < 100);
     }
 
@@ -393,16 +404,152 @@ private Q_SLOTS:
         QCOMPARE(s.panel->ControlCount(), 7);
     }
 
-    void unknownClassEndsTheReading()
+    // A layout as the original writes it: the platform control's values (tag, docking, cursor,
+    // hint, help, margins), a property no class here has and an element of an unknown class.
+    // The reading skips the two and goes on; the control's values are kept and written back in
+    // their order; Align docks the elements on the surface, on screen and in print.
+    void originalLayoutReadsWhole()
     {
+        const QString text = QStringLiteral("object lp_main: TDesignPanel\n"
+                                            "  Tag = 3\n"
+                                            "  Left = 25\n"
+                                            "  Top = 25\n"
+                                            "  Width = 50.01\n"
+                                            "  Height = 30.0\n"
+                                            "  Cursor = crCross\n"
+                                            "  Zoom = 100\n"
+                                            "  object DesignText1: TDesignText\n" // line 9
+                                            "    Tag = 12\n"
+                                            "    AlignWithMargins = True\n"
+                                            "    Left = 5.0\n"
+                                            "    Top = 20.0\n"
+                                            "    Width = 20.0\n"
+                                            "    Height = 6.0\n"
+                                            "    Cursor = crHandPoint\n"
+                                            "    Hint = 'Name des Kunden'\n"
+                                            "    HelpType = htKeyword\n"
+                                            "    HelpKeyword = 'kunde'\n"
+                                            "    HelpContext = 7\n"
+                                            "    Margins.Left = 1\n"
+                                            "    Margins.Top = 0\n"
+                                            "    Margins.Right = 2\n"
+                                            "    Margins.Bottom = 0\n"
+                                            "    Align = alTop\n"
+                                            "    ShowHint = True\n" // line 26: no class here has it
+                                            "    Transparent = False\n"
+                                            "    Caption = 'Kunde'\n"
+                                            "  end\n"
+                                            "  object DesignChart1: TDesignChart\n" // lines 30 to 34: an unknown class
+                                            "    Left = 1.0\n"
+                                            "    object DesignText9: TDesignText\n"
+                                            "    end\n"
+                                            "  end\n"
+                                            "  object DesignShape1: TDesignShape\n"
+                                            "    Left = 30.0\n"
+                                            "    Top = 2.0\n"
+                                            "    Align = alBottom\n"
+                                            "    Transparent = False\n"
+                                            "    BackColor = clRed\n"
+                                            "  end\n"
+                                            "end\n");
         Surface s;
-        s.panel->LoadFromString(QStringLiteral("object lp_main: TDesignPanel\n"
-                                               "  object DesignShape1: TDesignShape\n    Shape = stCircle\n  end\n"
-                                               "  object Gadget1: TGadget\n  end\n"
-                                               "  object DesignShape2: TDesignShape\n  end\nend\n"));
-        QCOMPARE(s.panel->ControlCount(), 1);
-        QCOMPARE(qobject_cast<TDesignShape*>(s.panel->Controls(0))->Shape(), stCircle);
-        QCOMPARE(s.panel->Zoom(), 100);
+        const ReadStop read = s.panel->LoadFromString(text);
+        QVERIFY2(!read.stopped, qPrintable(read.reason));
+        QCOMPARE(int(read.skipped.size()), 2);
+        QCOMPARE(read.skipped[0].line, 26);
+        QCOMPARE(read.skipped[0].property, QStringLiteral("ShowHint"));
+        QCOMPARE(read.skipped[1].line, 30);
+        QCOMPARE(read.skipped[1].lastLine, 34);
+        QCOMPARE(read.skipped[1].property, QStringLiteral("TDesignChart"));
+        QCOMPARE(UnreadParts(read, text, QStringLiteral("Zeile %l (%s)"), QStringLiteral("Zeilen %l (%s)")),
+            QStringLiteral("Zeile 26 (ShowHint), Zeilen 30-34 (TDesignChart)"));
+        QCOMPARE(s.panel->ControlCount(), 2);
+        QVERIFY(!s.owner.FindComponent(QStringLiteral("DesignText9")));
+        QCOMPARE(s.panel->Tag(), 3);
+        QCOMPARE(int(s.panel->Cursor()), -3);
+
+        auto* text1 = qobject_cast<TDesignText*>(s.panel->Controls(0));
+        auto* shape = qobject_cast<TDesignShape*>(s.panel->Controls(1));
+        QVERIFY(text1 && shape);
+        QCOMPARE(text1->Tag(), 12);
+        QVERIFY(text1->AlignWithMargins());
+        QCOMPARE(int(text1->Cursor()), -21);
+        QCOMPARE(text1->Hint(), QStringLiteral("Name des Kunden"));
+        QCOMPARE(text1->HelpType(), htKeyword);
+        QCOMPARE(text1->HelpKeyword(), QStringLiteral("kunde"));
+        QCOMPARE(text1->HelpContext(), 7);
+        QCOMPARE(text1->Margins()->Left(), 1);
+        QCOMPARE(text1->Margins()->Top(), 0);
+        QCOMPARE(text1->Margins()->Right(), 2);
+        QCOMPARE(text1->Align(), alTop);
+        QCOMPARE(text1->StoredCaption(), QStringLiteral("Kunde"));
+        QCOMPARE(shape->Align(), alBottom);
+        QCOMPARE(shape->BackColor().value, clRed.value);
+
+        // Docked: the text across the top within its margins, the shape across the bottom.
+        // Their millimetres stay as stored.
+        const int w = s.panel->PixelWidth(), h = s.panel->PixelHeight();
+        QCOMPARE(text1->BoundsRect(), TRect(1, 0, w - 2, MMToPixelsZoom(100, 6.0)));
+        QCOMPARE(shape->BoundsRect(), TRect(0, h - MMToPixelsZoom(100, 10.0), w, h));
+        QCOMPARE(text1->GetLeft(), 5.0);
+        QCOMPARE(text1->GetWidth(), 20.0);
+        QCOMPARE(shape->GetTop(), 2.0);
+
+        // Written back: the control's values where they differ from their defaults, in the
+        // platform's order, and nothing of what was skipped.
+        const QString again = save(s.panel);
+        QVERIFY(again.startsWith(QStringLiteral("object lp_main: TDesignPanel\n  Tag = 3\n  Left = 25\n")));
+        QVERIFY2(
+            again.contains(QStringLiteral("  Height = 29.9\n  Cursor = crCross\n  Zoom = 100\n")), qPrintable(again));
+        const QStringList order = { QStringLiteral("object DesignText1: TDesignText"), QStringLiteral("Tag = 12"),
+            QStringLiteral("AlignWithMargins = True"), QStringLiteral("Left = 5.0"), QStringLiteral("Height = 6.0"),
+            QStringLiteral("Cursor = crHandPoint"), QStringLiteral("Hint = 'Name des Kunden'"),
+            QStringLiteral("HelpType = htKeyword"), QStringLiteral("HelpKeyword = 'kunde'"),
+            QStringLiteral("HelpContext = 7"), QStringLiteral("Margins.Left = 1"), QStringLiteral("Margins.Top = 0"),
+            QStringLiteral("Margins.Right = 2"), QStringLiteral("Margins.Bottom = 0"), QStringLiteral("Align = alTop"),
+            QStringLiteral("Transparent = False"), QStringLiteral("object DesignShape1: TDesignShape"),
+            QStringLiteral("Align = alBottom") };
+        qsizetype at = 0;
+        for (const QString& line : order) {
+            const qsizetype found = again.indexOf(QStringLiteral("  ") + line + QLatin1Char('\n'), at);
+            QVERIFY2(found > at, qPrintable(line));
+            at = found;
+        }
+        QVERIFY(!again.contains(QStringLiteral("ShowHint")));
+        QVERIFY(!again.contains(QStringLiteral("TDesignChart")));
+        // Values at their defaults are not written.
+        QVERIFY(!again.contains(QStringLiteral("DesignShape1: TDesignShape\n    Tag")));
+        QVERIFY(!again.mid(again.indexOf(QStringLiteral("DesignShape1"))).contains(QStringLiteral("Cursor")));
+
+        // In print, at the printer's zoom, the docking follows the label's pixels.
+        s.panel->SetZoom(625);
+        const int pw = s.panel->PixelWidth(), ph = s.panel->PixelHeight();
+        QCOMPARE(text1->BoundsRect(), TRect(6, 0, pw - 12, MMToPixelsZoom(625, 6.0)));
+        QCOMPARE(shape->BoundsRect(), TRect(0, ph - MMToPixelsZoom(625, 10.0), pw, ph));
+        s.panel->SetZoom(100);
+        QImage img = TestSupport::whiteImage(w + 20, h + 20);
+        {
+            QPainter p(&img);
+            TCanvas canvas(&p, 96);
+            s.panel->PrintLabel(canvas, TRect(10, 10, 0, 0));
+        }
+        const int red = TestSupport::countColor(img, qRgb(255, 0, 0));
+        QVERIFY(red > 0);
+        QCOMPARE(TestSupport::countColor(img, qRgb(255, 0, 0), QRect(10, 10 + h - 38, w, 38)), red);
+
+        // Undocked, an element goes back to its millimetres; docking again follows a new size.
+        shape->SetAlign(alNone);
+        QVERIFY(!save(s.panel).contains(QStringLiteral("alNone")));
+        QCOMPARE(shape->BoundsRect(),
+            TRect(MMToPixelsZoom(100, 30.0), MMToPixelsZoom(100, 2.0), MMToPixelsZoom(100, 30.0) + 38,
+                MMToPixelsZoom(100, 2.0) + 38));
+        text1->SetAlign(alClient);
+        QCOMPARE(text1->BoundsRect(), TRect(1, 0, w - 2, h));
+        // A docked element that goes leaves its room to the others.
+        shape->SetAlign(alLeft);
+        QCOMPARE(text1->BoundsRect().Left, 38 + 1);
+        delete shape;
+        QCOMPARE(text1->BoundsRect(), TRect(1, 0, w - 2, h));
     }
 
     void malformedTextChangesNothing()

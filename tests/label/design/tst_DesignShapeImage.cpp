@@ -19,6 +19,7 @@ using namespace DesignFixtures;
 
 namespace
 {
+using TestSupport::rleBitmap;
 QImage solid(int w, int h, QRgb rgb = qRgb(0, 0, 255))
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -32,26 +33,6 @@ void setBitmap(TDesignImage& e, const QImage& img)
 }
 
 // A run-length bitmap that ends at once: a few dozen bytes that claim w x h pixels.
-QByteArray rleBitmap(int w, int h)
-{
-    QByteArray info(40, '\0');
-    qToLittleEndian<quint32>(40, info.data());
-    qToLittleEndian<qint32>(w, info.data() + 4);
-    qToLittleEndian<qint32>(h, info.data() + 8);
-    qToLittleEndian<quint16>(1, info.data() + 12);
-    qToLittleEndian<quint16>(8, info.data() + 14);
-    qToLittleEndian<quint32>(1, info.data() + 16); // BI_RLE8
-    qToLittleEndian<quint32>(2, info.data() + 20);
-    qToLittleEndian<quint32>(2, info.data() + 32); // two palette colours
-    const QByteArray palette("\xFF\x00\x00\x00\x00\x00\xFF\x00", 8);
-    const QByteArray pixels("\x00\x01", 2); // end of bitmap
-    QByteArray file("BM");
-    file += QByteArray(12, '\0');
-    qToLittleEndian<quint32>(quint32(14 + info.size() + palette.size() + pixels.size()), file.data() + 2);
-    qToLittleEndian<quint32>(quint32(14 + info.size() + palette.size()), file.data() + 10);
-    return file + info + palette + pixels;
-}
-
 QImage drawElement(TCustomDesignCtrl& e, int w = 120, int h = 120, const TRect& at = TRect(0, 0, 0, 0))
 {
     QImage img = TestSupport::whiteImage(w, h);
@@ -382,6 +363,36 @@ private Q_SLOTS:
         held.clear();
         more.Clear();
         QCOMPARE(TPicture::TotalPixels(), 0);
+    }
+
+    // Each surface has a budget of its own: two surfaces each hold what one may; moving an
+    // element to another surface takes its pixels along.
+    void eachSurfaceHasItsOwnBudget()
+    {
+        const QByteArray large = pictureData("TBitmap", rleBitmap(2828, 2828), true);
+        const int fits = int(TPicture::MaxTotalPixels / (2828 * 2828));
+        Surface a, b;
+        const auto fill = [&](Surface& s) {
+            for (int i = 0; i < fits; ++i) {
+                auto* image = new TDesignImage(&s.owner);
+                image->SetParent(s.panel);
+                image->Picture()->LoadData(large);
+            }
+        };
+        fill(a);
+        fill(b);
+        QCOMPARE(a.panel->PictureBudget()->pixels, qint64(fits) * 2828 * 2828);
+        QCOMPARE(b.panel->PictureBudget()->pixels, qint64(fits) * 2828 * 2828);
+        auto* more = new TDesignImage(&a.owner);
+        more->SetParent(a.panel);
+        QVERIFY_THROWS_EXCEPTION(EConvertError, more->Picture()->LoadData(large));
+        // A picture taken off a surface frees its room there.
+        auto* moved = qobject_cast<TDesignImage*>(a.panel->Controls(0));
+        moved->SetParent(nullptr);
+        QCOMPARE(a.panel->PictureBudget()->pixels, qint64(fits - 1) * 2828 * 2828);
+        more->Picture()->LoadData(large);
+        delete moved;
+        QCOMPARE(a.panel->PictureBudget()->pixels, qint64(fits) * 2828 * 2828);
     }
 
     // In a layout the element stays empty, and the reading stops at the picture.

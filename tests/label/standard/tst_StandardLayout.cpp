@@ -349,10 +349,17 @@ private Q_SLOTS:
                                                                     "  field1.BACKCOLOR = clYellow\n"
                                                                     "  Field1.Frame = 2\n"
                                                                     "  Field1.Angle = ta180\n"
+                                                                    "  Field1.Styles = [fsBogus]\n"
+                                                                    "  Field2.Angle = ta90\n"
                                                                     "end\n"));
+        // The unknown property is skipped, the unknown set member ends the reading.
         QVERIFY(stop.stopped);
+        QCOMPARE(stop.line, 5);
+        QCOMPARE(int(stop.skipped.size()), 1);
+        QCOMPARE(stop.skipped[0].line, 3);
         QCOMPARE(design->Field1()->Backcolor().value, clYellow.value);
-        QCOMPARE(design->Field1()->Angle(), ta0);
+        QCOMPARE(design->Field1()->Angle(), ta180);
+        QCOMPARE(design->Field2()->Angle(), ta0);
 
         const QString before = design->SaveToString();
         QVERIFY_THROWS_EXCEPTION(EConvertError, design->LoadFromString(QStringLiteral("Field1.Angle = ta90")));

@@ -461,12 +461,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("badLine");
         QTest::addColumn<QString>("property");
-        QTest::newRow("unknown property") << "Bogus = 1"
-                                          << "Bogus";
-        QTest::newRow("unknown sub-property") << "Font.Bogus = 1"
-                                              << "Font.Bogus";
-        QTest::newRow("path through a value") << "Count.Bogus = 1"
-                                              << "Count.Bogus";
         QTest::newRow("string for an integer") << "Count = '5'"
                                                << "Count";
         QTest::newRow("integer out of range") << "Count = 3000000000"
@@ -508,6 +502,62 @@ private Q_SLOTS:
         QCOMPARE(s->Ratio(), 9.5);
         QCOMPARE(s->loadedCalls, 0);
         QVERIFY(!s->IsLoading() && !s->IsReading());
+    }
+
+    // A property that the object does not have is left out with its line; the lines after it
+    // still apply and the components read get Loaded().
+    void skipsPropertyItDoesNotHave_data()
+    {
+        QTest::addColumn<QString>("badLine");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("unknown property") << "Bogus = 1"
+                                          << "Bogus";
+        QTest::newRow("unknown sub-property") << "Font.Bogus = 1"
+                                              << "Font.Bogus";
+        QTest::newRow("path through a value") << "Count.Bogus = 1"
+                                              << "Count.Bogus";
+        QTest::newRow("list over lines") << "Bogus = (\n    'a'\n    'b')"
+                                         << "Bogus";
+    }
+    void skipsPropertyItDoesNotHave()
+    {
+        QFETCH(QString, badLine);
+        QFETCH(QString, property);
+        TComponent root;
+        auto* s = new TSample(&root);
+        s->SetRatio(9.5);
+        const ReadStop stop
+            = ReadComponentText(sampleText({ QStringLiteral("Count = 5"), QStringLiteral("Caption = 'before'"), badLine,
+                                    QStringLiteral("Ratio = 2.5"), QStringLiteral("Wrong = 1") }),
+                s);
+        QVERIFY2(!stop.stopped, qPrintable(stop.reason));
+        QVERIFY(!stop.Complete());
+        QCOMPARE(int(stop.skipped.size()), 2);
+        QCOMPARE(stop.skipped[0].line, 4);
+        QCOMPARE(stop.skipped[0].property, property);
+        QVERIFY(!stop.skipped[0].reason.isEmpty());
+        QCOMPARE(stop.skipped[1].property, QStringLiteral("Wrong"));
+        QVERIFY(stop.skipped[1].line > 4);
+        QCOMPARE(s->Count(), 5);
+        QCOMPARE(s->Caption(), QStringLiteral("before"));
+        QCOMPARE(s->Ratio(), 2.5);
+        QCOMPARE(s->loadedCalls, 1);
+        QVERIFY(!s->IsLoading() && !s->IsReading());
+    }
+
+    // A stop after a skip reports both.
+    void skipThenStop()
+    {
+        TComponent root;
+        auto* s = new TSample(&root);
+        const ReadStop stop = ReadComponentText(
+            sampleText({ QStringLiteral("Bogus = 1"), QStringLiteral("Count = 'x'"), QStringLiteral("Ratio = 2.5") }),
+            s);
+        QVERIFY(stop.stopped);
+        QCOMPARE(stop.line, 3);
+        QCOMPARE(int(stop.skipped.size()), 1);
+        QCOMPARE(stop.skipped[0].line, 2);
+        QCOMPARE(s->loadedCalls, 0);
     }
 
     void syntaxErrorChangesNothing_data()
@@ -690,7 +740,9 @@ private Q_SLOTS:
         QCOMPARE(box->ControlCount(), 2);
     }
 
-    void unregisteredClassStops()
+    // The block of an unregistered class is left out whole, its children with it; the objects
+    // after it are read.
+    void unregisteredClassIsSkippedWithItsBlock()
     {
         TComponent form;
         auto* box = new TBox(&form);
@@ -698,18 +750,26 @@ private Q_SLOTS:
                                                                "  object A: TItem\n"
                                                                "  end\n"
                                                                "  object B: TUnknownThing\n"
+                                                               "    Count = 3\n"
+                                                               "    object D: TItem\n"
+                                                               "    end\n"
                                                                "  end\n"
                                                                "  object C: TItem\n"
                                                                "  end\n"
                                                                "end\n"),
             box);
-        QVERIFY(stop.stopped);
-        QCOMPARE(stop.line, 4);
-        QCOMPARE(stop.property, QStringLiteral("TUnknownThing"));
+        QVERIFY2(!stop.stopped, qPrintable(stop.reason));
+        QCOMPARE(int(stop.skipped.size()), 1);
+        QCOMPARE(stop.skipped[0].line, 4);
+        QCOMPARE(stop.skipped[0].lastLine, 8);
+        QCOMPARE(stop.skipped[0].property, QStringLiteral("TUnknownThing"));
         QVERIFY(form.FindComponent(QStringLiteral("A")));
-        QVERIFY(!form.FindComponent(QStringLiteral("C")));
+        QVERIFY(!form.FindComponent(QStringLiteral("B")));
+        QVERIFY(!form.FindComponent(QStringLiteral("D")));
+        QVERIFY(form.FindComponent(QStringLiteral("C")));
+        QCOMPARE(box->ControlCount(), 2);
         auto* a = qobject_cast<TItem*>(form.FindComponent(QStringLiteral("A")));
-        QCOMPARE(a->loadedCalls, 0);
+        QCOMPARE(a->loadedCalls, 1);
         QVERIFY(!a->IsLoading());
     }
 
