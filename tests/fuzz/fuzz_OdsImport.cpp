@@ -1,17 +1,11 @@
 // Ods workbooks: the bytes as a file, read with and without a header line.
 #include "FuzzImport.h"
-#include "FuzzLimits.h"
+#include "FuzzImportLimits.h"
 #include "exchange/OdsReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString file = FuzzImport::inputFile(data, size);
     FuzzImport::run([&] { return std::make_unique<OdsReader>(file); }, size % 2 == 0);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    FuzzLimits::Apply(argc, argv);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Delimited text: the first byte picks delimiter, quote, encoding (0x40 detect, else 0x10 UTF-8,
 // else Windows-1252; a byte-order mark always wins) and header line.
 #include "FuzzImport.h"
-#include "FuzzLimits.h"
+#include "FuzzImportLimits.h"
 #include "exchange/TextTableReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -19,11 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzImport::run(
         [&] { return std::make_unique<TextTableReader>(text, delimiters[mode & 3], quotes[(mode >> 2) & 3]); },
         mode & 0x20);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    FuzzLimits::Apply(argc, argv);
     return 0;
 }
