@@ -39,6 +39,8 @@ public:
     virtual void StatusText(qint32 Panel, const QString& Text) = 0;
     // The window's font (new colour-table rows take it); nullptr: the default font.
     virtual const TFont* MainFont() const { return nullptr; }
+    // Ends an edit still open in the records' grid, keeping what was typed.
+    virtual void CommitRecordEdit() { }
 };
 
 // The main window that messages go to; nullptr while there is none (messages then go nowhere).

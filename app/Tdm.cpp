@@ -42,6 +42,12 @@ QString ChangeFileExt(const QString& path, const QString& ext)
     return (dot > slash ? path.left(dot) : path) + ext;
 }
 
+// The file name has an extension: a dot after its first character.
+bool HasExtension(const QString& path)
+{
+    return QFileInfo(path).fileName().lastIndexOf(QLatin1Char('.')) > 0;
+}
+
 // The same file: the same canonical path, letter case counting (two names that differ only
 // in case are two files here). Paths that do not exist compare by their absolute form.
 bool SameFile(const QString& a, const QString& b)
@@ -207,6 +213,9 @@ bool Tdm::al_ActionsExecute(QAction* Action)
 {
     using namespace MainMessages;
     const int id = int(m_actions.indexOf(Action));
+    // A value still in a cell's editor belongs to the records the command reads.
+    if (IMainWindow* window = MainWindow())
+        window->CommitRecordEdit();
     switch (id) {
     case id_exit:
         SendMainMessage(mcClose, 0);
@@ -431,7 +440,7 @@ void Tdm::SavePrinterOffsets(const QString& PrinterName, const TPrinterOffsets& 
         throw Exception(QStringLiteral("The offsets of the printer \"%1\" cannot be saved: its name cannot be a "
                                        "section name of the settings file %2")
                             .arg(PrinterName, QDir::toNativeSeparators(GetIniFileName())));
-    if (!Ui().Confirm(GetLangText(QStringLiteral("str_SavePrinterSetup"))))
+    if (!Ui().Confirm(GetLangText(QStringLiteral("str_SavePrinterSetup")), UiService::Yes))
         return;
     IniFile ini(GetIniFileName());
     ini.writeInteger(PrinterName, QStringLiteral("OffsetX"), Offsets.OffsetX);
@@ -468,9 +477,7 @@ void Tdm::dbAfterConnect()
         }
         m_tData->Close();
         m_tcolorTable->Open();
-        for (const char* field :
-            { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" })
-            m_tcolorTable->FieldByName(QLatin1String(field));
+        CheckColorTableFields(*m_tcolorTable);
         if (Tdm_templates* templates = dm_templates())
             templates->tTemplates()->Open();
         PostStatusText(spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
@@ -504,11 +511,55 @@ void Tdm::dbBeforeDisconnect()
     SendMainMessage(mcWorkArea, 0);
 }
 
+void Tdm::CheckTemplateFile(const QString& FileName) const
+{
+    TSqlDatabase probe;
+    probe.SetLocation(QFileInfo(FileName).absoluteFilePath());
+    probe.Connect();
+    TSqlTable userData, colors, templates;
+    userData.SetDatabase(&probe);
+    userData.SetTableName(QStringLiteral("UserData"));
+    userData.Open();
+    CheckUserDataFields(userData);
+    colors.SetDatabase(&probe);
+    colors.SetTableName(m_tcolorTable->TableName());
+    colors.Open();
+    CheckColorTableFields(colors);
+    templates.SetDatabase(&probe);
+    templates.SetTableName(QStringLiteral("templates"));
+    templates.Open();
+}
+
+void Tdm::CheckUserDataFields(const TSqlTable& table)
+{
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TFieldDef def = table.FieldDef(i);
+        if (def.DataType == ftUnknown)
+            continue;
+        if (!Win1252::canEncode(def.Name) || def.Name.size() > kMaxStoredNameLength)
+            throw Exception(
+                QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
+                               "\"%3\" has a name that label data files cannot store (at most %4 characters "
+                               "of the Windows-1252 code page).")
+                    .arg(QDir::toNativeSeparators(table.Database()->Location()), def.Name, table.TableName(),
+                        QString::number(kMaxStoredNameLength)));
+    }
+}
+
+void Tdm::CheckColorTableFields(const TSqlTable& table)
+{
+    for (const char* field : { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" })
+        table.FieldByName(QLatin1String(field));
+}
+
 void Tdm::OpenTemplateFile(const QString& FileName)
 {
     // The open file again, or no name at all: nothing to do. A closed file opens again.
     if (FileName.isEmpty() || (IsConnected() && SameFile(FileName, m_db->Location())))
         return;
+    // A file that cannot be used is refused while the open one stays open.
+    if (IsConnected())
+        CheckTemplateFile(FileName);
     if (IsConnected())
         CloseTemplateFile();
     if (IsConnected())
@@ -565,18 +616,7 @@ void Tdm::MemDataBeforeOpen()
 {
     // A closed tData has no fields to give (a data file is being loaded): keep the ones we have.
     if (m_tData->Active()) {
-        for (int i = 0; i < m_tData->FieldCount(); ++i) {
-            const TFieldDef def = m_tData->FieldDef(i);
-            if (def.DataType == ftUnknown)
-                continue;
-            if (!Win1252::canEncode(def.Name) || def.Name.size() > kMaxStoredNameLength)
-                throw Exception(
-                    QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
-                                   "\"%3\" has a name that label data files cannot store (at most %4 characters "
-                                   "of the Windows-1252 code page).")
-                        .arg(QDir::toNativeSeparators(m_db->Location()), def.Name, m_tData->TableName(),
-                            QString::number(kMaxStoredNameLength)));
-        }
+        CheckUserDataFields(*m_tData);
         m_MemData->CreateFieldsFromDataSet(m_tData);
         if (Tdm_templates* templates = dm_templates())
             templates->MemLabel()->CreateFieldsFromDataSet(m_tData);
@@ -593,7 +633,7 @@ void Tdm::MemDataBeforeClose()
 {
     if (m_autoLoadRunning || !IsDataModified())
         return;
-    if (!Ui().Confirm(GetLangText(QStringLiteral("str_save_data"))))
+    if (!Ui().Confirm(GetLangText(QStringLiteral("str_save_data")), UiService::Yes))
         return;
     // Yes, then no file: what asked is cancelled, the records stay.
     if (!SaveData())
@@ -606,8 +646,9 @@ bool Tdm::SaveData()
         = Ui().SaveFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
     if (chosen.isEmpty())
         return false;
-    const QString name = ChangeFileExt(chosen, QStringLiteral(".tvd2"));
-    // The dialog asked about the name chosen, not the one written.
+    // A name the user gave an extension is kept as it is.
+    const QString name = HasExtension(chosen) ? chosen : chosen + QStringLiteral(".tvd2");
+    // The dialog does not ask about overwriting.
     if (QFileInfo::exists(name)
         && !Ui().Confirm(GetLangText(QStringLiteral("str_overwrite_file"))
                              .replace(QLatin1String("%s"), QDir::toNativeSeparators(name))))
@@ -623,8 +664,12 @@ void Tdm::LoadData()
         = Ui().OpenFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
     if (chosen.isEmpty())
         return;
-    LoadFromBinaryFile(*m_MemData, ChangeFileExt(chosen, QStringLiteral(".tvd2")));
+    QStringList notLoaded;
+    LoadFromBinaryFile(*m_MemData, chosen, &notLoaded);
     SetDataModified(false);
+    if (!notLoaded.isEmpty())
+        Ui().ShowMessage(FillLangText(GetLangText(QStringLiteral("str_fields_not_loaded")),
+            { QDir::toNativeSeparators(chosen), notLoaded.join(QStringLiteral(", ")) }));
 }
 
 // --- the colour table

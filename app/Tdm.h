@@ -203,6 +203,10 @@ private:
     void MemDataBeforeClose();
     void MemDataAfterPost();
     void tcolorTableAfterInsert();
+    // Throws what opening FileName would throw, on a connection of its own.
+    void CheckTemplateFile(const QString& FileName) const;
+    static void CheckUserDataFields(const TSqlTable& table);
+    static void CheckColorTableFields(const TSqlTable& table);
     void createActions();
     void restoreAfterPrint(int recNo);
 

@@ -31,7 +31,7 @@ namespace
 class QuietUi : public UiService
 {
 public:
-    bool Confirm(const QString&) override { return false; }
+    bool Confirm(const QString&, Answer) override { return false; }
     void ShowError(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     void ShowMessage(const QString&) override { }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }

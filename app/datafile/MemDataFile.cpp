@@ -62,7 +62,7 @@ void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName)
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
 }
 
-void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream)
+void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream, QStringList* notLoaded)
 {
     dataSet.DisableControls();
     try {
@@ -71,6 +71,8 @@ void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream)
         dataSet.SetLoadFlag(true);
         TdxMemDataStreamReader reader(&dataSet, &stream);
         reader.ReadAll();
+        if (notLoaded)
+            *notLoaded = reader.NotLoaded();
     } catch (...) {
         dataSet.SetLoadFlag(false);
         dataSet.EnableControls();
@@ -95,7 +97,7 @@ void LoadFromStream(TdxMemData& dataSet, QIODevice& stream)
     LoadFromStream(dataSet, bytes);
 }
 
-void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName)
+void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName, QStringList* notLoaded)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -105,5 +107,5 @@ void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName)
         throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
     file.close();
     MemoryStream stream(std::move(bytes));
-    LoadFromStream(dataSet, stream);
+    LoadFromStream(dataSet, stream, notLoaded);
 }

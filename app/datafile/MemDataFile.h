@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 class MemoryStream;
@@ -16,8 +17,10 @@ class TdxMemData;
 void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName);
 void SaveToStream(TdxMemData& dataSet, QIODevice& stream);
 void SaveToStream(TdxMemData& dataSet, MemoryStream& stream);
-// Reads the whole file before the dataset is touched.
-void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName);
+// Reads the whole file before the dataset is touched. notLoaded, when given, receives the
+// names of the file's fields that the dataset has no stored field for (their values are
+// skipped).
+void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName, QStringList* notLoaded = nullptr);
 // From the device's position to its end.
 void LoadFromStream(TdxMemData& dataSet, QIODevice& stream);
-void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream);
+void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream, QStringList* notLoaded = nullptr);

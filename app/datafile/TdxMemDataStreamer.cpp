@@ -196,8 +196,7 @@ void TdxMemDataStreamReader::ReadAll()
 {
     if (!ReadHeader())
         return;
-    if (!ReadFieldDescriptors())
-        return;
+    const bool anyRecords = ReadFieldDescriptors();
     CollectStoredFields();
     m_readerOf.clear();
     for (int f : StoredFields) {
@@ -212,6 +211,8 @@ void TdxMemDataStreamReader::ReadAll()
     m_columns.clear();
     for (int f : StoredFields)
         m_columns.push_back(&DataSet->StoredColumn(f));
+    if (!anyRecords)
+        return;
 
     // A first pass finds the records and the size of their values, so that the storage is
     // taken once; the second stores them. Records before damage are stored all the same.
@@ -238,6 +239,19 @@ void TdxMemDataStreamReader::ReadAll()
     }
     if (damaged)
         Damaged();
+}
+
+QStringList TdxMemDataStreamReader::NotLoaded() const
+{
+    QStringList out;
+    for (const TdxFieldReader* r : m_readers) {
+        bool loaded = false;
+        for (size_t i = 0; i < m_readerOf.size() && !loaded; ++i)
+            loaded = m_readerOf[i] == r && m_columns[i]->Category() == r->Category();
+        if (!loaded && !r->Name.isEmpty() && !out.contains(r->Name, Qt::CaseInsensitive))
+            out << r->Name;
+    }
+    return out;
 }
 
 // --- writing

@@ -2,6 +2,7 @@
 #include "datafile/TdxFieldReader.h"
 #include "datafile/TdxFieldWriter.h"
 
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ class TdxMemDataStreamReader : public TdxMemDataStreamer
 public:
     TdxMemDataStreamReader(TdxMemData* dataSet, MemoryStream* stream);
     void ReadAll();
+    // After ReadAll: the names of the stored fields whose values went to no dataset field.
+    QStringList NotLoaded() const;
 
     double Version = -1.0;
 

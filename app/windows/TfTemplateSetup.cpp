@@ -5,6 +5,7 @@
 #include "TPLabel.h"
 #include "TPageBorder.h"
 #include "Tdm.h"
+#include "Tdm_language.h"
 #include "TemplateModule.h"
 #include "base/Exceptions.h"
 #include "data/DataSet.h"
@@ -16,6 +17,7 @@
 #include "widgets/SqlTableModel.h"
 #include "widgets/TDBInspector.h"
 #include "widgets/TDBNavigator.h"
+#include "widgets/TsiLangLinked.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -96,7 +98,8 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     });
     connect(m_tTemplate, &TDataSet::ActiveChanged, this, [this] { m_scrolledKey = -1; });
     m_tTemplate->AfterPost = [this] { tTemplateAfterScroll(); };
-    m_tTemplate->AfterInsert = [this] { tTemplateAfterInsert(); };
+    m_tTemplate->OnNewRecord = [this] { tTemplateNewRecord(); };
+    m_tTemplate->BeforePost = [this] { tTemplateBeforePost(); };
     m_ds_template = new TDataSource;
     m_ds_template->setParent(this);
     m_ds_template->SetName(QStringLiteral("ds_template"));
@@ -151,6 +154,8 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncGridRow(); });
     connect(m_tTemplate, &TDataSet::Scrolled, this, [this] { syncGridRow(); });
+    // A new template's row becomes the current one.
+    connect(m_tTemplate, &TDataSet::StateChanged, this, [this] { syncGridRow(); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (!current.isValid() || current.row() == m_tTemplate->DisplayRow())
             return;
@@ -194,7 +199,7 @@ TfTemplateSetup::~TfTemplateSetup()
     hide();
     disconnect(m_model, nullptr, this, nullptr);
     disconnect(m_tTemplate, nullptr, this, nullptr);
-    m_tTemplate->AfterPost = m_tTemplate->AfterInsert = nullptr;
+    m_tTemplate->AfterPost = m_tTemplate->OnNewRecord = m_tTemplate->BeforePost = nullptr;
     delete m_pv;
     delete m_previewPrinter;
 }
@@ -307,9 +312,14 @@ void TfTemplateSetup::FormActivate()
 
 void TfTemplateSetup::FormClose()
 {
-    // Yes to closing keeps what was typed: a pending edit is posted (an error keeps the window open).
-    if (m_tTemplate->Active() && m_tTemplate->State() != TDataSetState::dsBrowse)
-        m_tTemplate->Post();
+    // Yes to closing keeps what was typed: a pending edit is posted (an error keeps the window
+    // open); a new template left untouched is dropped.
+    if (m_tTemplate->Active() && m_tTemplate->State() != TDataSetState::dsBrowse) {
+        if (m_tTemplate->Modified() || m_tTemplate->State() == TDataSetState::dsEdit)
+            m_tTemplate->Post();
+        else
+            m_tTemplate->Cancel();
+    }
     m_tTemplate->Close();
     if (ITemplateModule* module = TemplateModule())
         module->RefreshTemplates();
@@ -322,13 +332,29 @@ void TfTemplateSetup::tTemplateAfterScroll()
         module->ApplyTemplate(m_tTemplate, m_LabelPrint);
 }
 
-void TfTemplateSetup::tTemplateAfterInsert()
+void TfTemplateSetup::tTemplateNewRecord()
 {
     for (const auto& v : kInitialValues) {
         const int f = m_tTemplate->FindField(QLatin1String(v.field));
         if (f >= 0)
             m_tTemplate->SetFieldValue(f, v.value);
     }
+    const int name = m_tTemplate->FindField(QStringLiteral("Bezeichnung"));
+    if (name >= 0)
+        m_tTemplate->SetFieldValue(name, Text(QStringLiteral("str_new_template")));
+}
+
+void TfTemplateSetup::tTemplateBeforePost()
+{
+    const int name = m_tTemplate->FindField(QStringLiteral("Bezeichnung"));
+    if (name >= 0 && m_tTemplate->FieldText(name).trimmed().isEmpty())
+        throw Exception(FillLangText(Text(QStringLiteral("err_template_name")), { m_tTemplate->FieldName(name) }));
+}
+
+QString TfTemplateSetup::Text(const QString& key) const
+{
+    const QString text = siLangLinked1()->Text(key);
+    return text.isEmpty() ? key : text;
 }
 
 void TfTemplateSetup::nxLabelToolButtonClick(int Index)

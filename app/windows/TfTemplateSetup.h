@@ -41,7 +41,10 @@ public:
     // The handlers.
     void FormActivate();
     void tTemplateAfterScroll();
-    void tTemplateAfterInsert();
+    // A new template's defaults: the initial values and the name "Neue Vorlage".
+    void tTemplateNewRecord();
+    // A template needs a name: an empty one is refused, naming the field.
+    void tTemplateBeforePost();
     void nxLabelToolButtonClick(int Index);
 
 protected:
@@ -52,6 +55,8 @@ private:
     void buildInspector();
     void paintPreview(QPrinter* printer);
     void syncGridRow();
+    // The window's text of key (its section of the language file); the key when none.
+    QString Text(const QString& key) const;
 
     std::unique_ptr<Forms::Ui_TfTemplateSetup> ui;
     TSqlTable* m_tTemplate = nullptr;

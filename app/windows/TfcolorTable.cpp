@@ -334,6 +334,8 @@ void TfcolorTable::ChooseFont()
     m_dFont.SetName(t->FieldText(field("FontName")));
     m_dFont.SetSize(t->FieldValue(field("FontSize")).toInt());
     m_dFont.SetColor(TColor(int32_t(t->FieldValue(field("FontColor")).toLongLong())));
+    // The style's bits as the platform's font style set stores them: bold 1, italic 2, underline 4, strike-out 8.
+    m_dFont.SetStyle(TFontStyles::fromInt(t->FieldValue(field("FontStyle")).toInt() & 0xF));
     if (!Ui().ChooseFont(m_dFont))
         return;
     const bool E = t->State() == TDataSetState::dsEdit;
@@ -341,6 +343,7 @@ void TfcolorTable::ChooseFont()
         t->Edit();
     t->SetFieldValue(field("FontName"), m_dFont.Name());
     t->SetFieldValue(field("FontSize"), m_dFont.Size());
+    t->SetFieldValue(field("FontStyle"), m_dFont.Style().toInt());
     t->SetFieldValue(field("FontColor"), qint64(int32_t(m_dFont.Color())));
     if (!E)
         t->Post();

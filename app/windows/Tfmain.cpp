@@ -517,6 +517,11 @@ void Tfmain::StatusText(qint32 Panel, const QString& Text)
     WMStatusText(Panel, Text);
 }
 
+void Tfmain::CommitRecordEdit()
+{
+    ui->g_main->CommitEdit();
+}
+
 void Tfmain::WMMainCommand(qint32 Code, qint32 Value)
 {
     using namespace MainMessages;
@@ -531,6 +536,8 @@ void Tfmain::WMMainCommand(qint32 Code, qint32 Value)
         PrintSelected();
         break;
     case mcPrintAll:
+        // A record being typed is one of them.
+        ui->g_main->CommitEdit();
         ui->g_main->SelectAllRecords();
         PrintSelected();
         ui->g_main->clearSelection();

@@ -49,6 +49,7 @@ public:
     qint32 MainCommand(MainMessages::TMainCommandCode Code, qint32 Value) override;
     void StatusText(qint32 Panel, const QString& Text) override;
     const TFont* MainFont() const override { return &m_font; }
+    void CommitRecordEdit() override;
 
     // --- handlers
     void FormCreate();

@@ -640,11 +640,20 @@ void TfmainGrid::CommitEdit()
 {
     if (state() != EditingState)
         return;
-    QWidget* editor = indexWidget(currentIndex());
+    const QModelIndex at = currentIndex();
+    QWidget* editor = indexWidget(at);
     if (!editor)
         return;
+    const bool newRecordRow = m_model && m_model->IsNewRecordRow(at.row());
+    m_redirect = QPersistentModelIndex();
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The record made from the new-record row is the row the user was on: current and selected.
+    if (newRecordRow && m_redirect.isValid()) {
+        const QModelIndex made = m_redirect;
+        m_redirect = QPersistentModelIndex();
+        FocusCell(made.row(), made.column());
+    }
 }
 
 QModelIndex TfmainGrid::nextCell(const QModelIndex& from, bool forward) const

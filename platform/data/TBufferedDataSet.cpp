@@ -383,6 +383,10 @@ void TBufferedDataSet::newRecord(int before)
     checkActive();
     checkBrowse();
     startEdit(TDataSetState::dsInsert, insertPlace(before));
+    if (OnNewRecord) {
+        OnNewRecord();
+        m_modified = false;
+    }
     if (AfterInsert)
         AfterInsert();
 }

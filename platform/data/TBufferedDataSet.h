@@ -43,6 +43,10 @@ public:
     // a new record has been started (Append, Insert).
     std::function<void()> BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforePost, AfterPost, BeforeDelete,
         AfterDelete, AfterInsert;
+    // Runs when a new record has been started, before AfterInsert. The values it sets are the
+    // record's defaults: a new record that holds nothing else is cancelled, not posted, when
+    // the cursor moves or the data set closes.
+    std::function<void()> OnNewRecord;
 
     // --- data-aware controls: counted, so calls nest. While disabled no signal of TDataSet
     // and no observer call is made; enabling the last time reports one change of everything.
@@ -51,6 +55,9 @@ public:
     bool ControlsDisabled() const { return m_disableCount > 0; }
     void AddObserver(RecordObserver* observer);
     void RemoveObserver(RecordObserver* observer);
+
+    // In edit or insert state, and a value was set since (defaults of a new record do not count).
+    bool Modified() const { return editing() && m_modified; }
 
     // The stored index of a row the cursor sees, and of the current record (-1: none).
     int StoredIndex(int row) const;

@@ -11,22 +11,50 @@ SqlTableModel::SqlTableModel(TSqlTable* table, const QStringList& fieldNames, QO
     , m_table(table)
     , m_fieldNames(fieldNames)
 {
-    auto reset = [this] { Reset(); };
-    connect(table, &TDataSet::ActiveChanged, this, reset);
-    connect(table, &TDataSet::StateChanged, this, reset);
-    connect(table, &TDataSet::DataChanged, this, reset);
+    connect(table, &TDataSet::ActiveChanged, this, [this] { Reset(); });
+    connect(table, &TDataSet::StateChanged, this, [this] { Refresh(); });
+    connect(table, &TDataSet::DataChanged, this, [this] { Refresh(); });
     connect(table, &TDataSet::FieldChanged, this, [this](int) {
         if (m_table && m_table->DisplayRow() >= 0)
             Q_EMIT dataChanged(index(m_table->DisplayRow(), 0), index(m_table->DisplayRow(), columnCount() - 1));
     });
     m_rows = table->DisplayRowCount();
+    m_insertRow = table->State() == TDataSetState::dsInsert ? table->DisplayRow() : -1;
 }
 
 void SqlTableModel::Reset()
 {
     beginResetModel();
     m_rows = m_table ? m_table->DisplayRowCount() : 0;
+    m_insertRow = m_table && m_table->State() == TDataSetState::dsInsert ? m_table->DisplayRow() : -1;
     endResetModel();
+}
+
+void SqlTableModel::Refresh()
+{
+    // A reset would close a cell's editor while it is being committed (editing and posting
+    // change the state) and lose the current row: the rows that stay are told of their new
+    // values, and a record being inserted comes and goes as one row.
+    const int rows = m_table ? m_table->DisplayRowCount() : 0;
+    const int inserting = m_table && m_table->State() == TDataSetState::dsInsert ? m_table->DisplayRow() : -1;
+    if (rows == m_rows + 1 && inserting >= 0 && m_insertRow < 0) {
+        beginInsertRows(QModelIndex(), inserting, inserting);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows == m_rows - 1 && inserting < 0 && m_insertRow >= 0 && m_insertRow < m_rows) {
+        beginRemoveRows(QModelIndex(), m_insertRow, m_insertRow);
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows != m_rows) {
+        m_insertRow = inserting;
+        Reset();
+        return;
+    }
+    m_insertRow = inserting;
+    if (rows > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rows - 1);
+    }
 }
 
 void SqlTableModel::SetRowColors(const QColor& even, const QColor& odd)

@@ -31,10 +31,13 @@ public:
 
     // Re-reads everything (the table changed).
     void Reset();
+    // Shows the table's values again: the same rows changed, else a reset.
+    void Refresh();
 
 private:
     QPointer<TSqlTable> m_table;
     QStringList m_fieldNames, m_readOnly;
     QColor m_even, m_odd;
     int m_rows = 0;
+    int m_insertRow = -1; // the row of a record being inserted, as last reported
 };

@@ -52,10 +52,10 @@ QString UiService::PrinterSetup(const QString&)
     return QString();
 }
 
-bool WidgetUi::Confirm(const QString& text)
+bool WidgetUi::Confirm(const QString& text, Answer defaultAnswer)
 {
-    return QMessageBox::question(
-               QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No,
+               defaultAnswer == Yes ? QMessageBox::Yes : QMessageBox::No)
         == QMessageBox::Yes;
 }
 

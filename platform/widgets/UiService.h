@@ -14,9 +14,10 @@ class UiService
 {
 public:
     virtual ~UiService() = default;
-    // Yes/No question with a question icon; true on Yes.
-    virtual bool Confirm(const QString& text) = 0;
     enum Answer { Yes, No, Cancel };
+    // Yes/No question with a question icon; true on Yes. Enter takes defaultAnswer (Yes or No):
+    // the answer that loses nothing (Yes to saving, No to deleting or overwriting).
+    virtual bool Confirm(const QString& text, Answer defaultAnswer = No) = 0;
     // Yes/No/Cancel question with a question icon, Yes the default button. Base: Cancel, so
     // a service that does not script it never waits in one.
     virtual Answer AskYesNoCancel(const QString& text);
@@ -55,7 +56,7 @@ inline UiService& Ui()
 class WidgetUi : public UiService
 {
 public:
-    bool Confirm(const QString& text) override;
+    bool Confirm(const QString& text, Answer defaultAnswer = No) override;
     Answer AskYesNoCancel(const QString& text) override;
     void ShowError(const QString& text) override;
     void ShowMessage(const QString& text) override;

@@ -140,6 +140,50 @@ private Q_SLOTS:
         QCOMPARE(data->FieldText(2), QStringLiteral("Bre"));
     }
 
+    // Loaded into another database, a file's fields that have no field there (or one of
+    // another kind) are named once, after loading; the rest is loaded.
+    void fieldsNotLoadedAreNamed_data()
+    {
+        QTest::addColumn<QString>("userData"); // of the database loaded into
+        QTest::addColumn<QString>("notLoaded"); // "" for no message
+        QTest::newRow("same fields") << defaultUserData() << "";
+        QTest::newRow("fewer fields") << "Aktennummer VARCHAR(10), Jahr INTEGER"
+                                      << "Name, Vorname";
+        QTest::newRow("in another order, letter case aside")
+            << "jahr INTEGER, VORNAME NVARCHAR(40), Aktennummer VARCHAR(10), Name VARCHAR(40)"
+            << "";
+        QTest::newRow("a field of another kind") << "Aktennummer VARCHAR(10), Name VARCHAR(40), Vorname NVARCHAR(40), "
+                                                    "Jahr BLOB"
+                                                 << "Jahr";
+    }
+    void fieldsNotLoadedAreNamed()
+    {
+        QFETCH(QString, userData);
+        QFETCH(QString, notLoaded);
+        Fixture f;
+        QVERIFY(QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile()));
+        Tdm_language language;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
+        f.addRecord({ QStringLiteral("4711"), QStringLiteral("Meier"), QStringLiteral("Eva"), QStringLiteral("2024") });
+        const QString file = f.dir + QStringLiteral("/data.tvd2");
+        f.ui.fileAnswers = { file };
+        QVERIFY(f.module.SaveData());
+        f.ui.confirmAnswers = { true };
+        QVERIFY(f.open(f.db(QStringLiteral("b.tdbd"), userData)));
+        f.ui.log.clear();
+        f.ui.fileAnswers = { file };
+        f.module.LoadData();
+        TdxMemData* data = f.module.MemData();
+        QCOMPARE(data->RecordCount(), 1);
+        QCOMPARE(data->FieldText(data->FieldByName(QStringLiteral("Aktennummer"))), QStringLiteral("4711"));
+        QStringList expected { QStringLiteral("open: ") };
+        if (!notLoaded.isEmpty())
+            expected << QStringLiteral("message: Diese Felder der Datei %1 wurden nicht geladen, weil die geöffnete "
+                                       "Vorlagendatei keine passenden Felder hat:\n%2")
+                            .arg(file, notLoaded);
+        QCOMPARE(f.ui.log, expected);
+    }
+
     // 0 after opening, saving and loading; 1 after posting, editing and deleting.
     void modifiedFlag()
     {
@@ -286,22 +330,27 @@ private Q_SLOTS:
         QVERIFY(f.module.IsDisconnected());
     }
 
-    // The proposed name lies beside the database; the extension written is always ".tvd2",
-    // and an existing file of the name written is replaced only after a question.
+    // The proposed name lies beside the database; ".tvd2" is added only to a name without an
+    // extension, and an existing file of the name written is replaced only after a question
+    // whose default is No.
     void saveUnderTheNameWritten_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<int>("overwrite"); // -1 not asked, 0 No, 1 Yes
-        QTest::newRow("other extension") << "out.txt"
-                                         << "out.tvd2" << false << -1;
         QTest::newRow("no extension") << "out"
                                       << "out.tvd2" << false << -1;
-        QTest::newRow("other extension, existing, No") << "out.txt"
-                                                       << "out.tvd2" << true << 0;
-        QTest::newRow("other extension, existing, Yes") << "out.txt"
-                                                        << "out.tvd2" << true << 1;
+        QTest::newRow("other extension") << "out.txt"
+                                         << "out.txt" << false << -1;
+        QTest::newRow("upper case") << "OUT.TVD2"
+                                    << "OUT.TVD2" << false << -1;
+        QTest::newRow("two extensions") << "x.tvd2.bak"
+                                        << "x.tvd2.bak" << false << -1;
+        QTest::newRow("no extension, existing, No") << "out"
+                                                    << "out.tvd2" << true << 0;
+        QTest::newRow("no extension, existing, Yes") << "out"
+                                                     << "out.tvd2" << true << 1;
         QTest::newRow("same name, existing, No") << "out.tvd2"
                                                  << "out.tvd2" << true << 0;
     }
@@ -329,6 +378,8 @@ private Q_SLOTS:
         QCOMPARE(f.ui.dialogDirs.last(), f.dir + QStringLiteral("/a.tvd2"));
         QCOMPARE(f.ui.dialogFilters.last(), QStringLiteral("Tavindordata (*.tvd2)"));
         QCOMPARE(f.ui.confirms().size(), overwrite >= 0 ? 1 : 0);
+        if (overwrite >= 0)
+            QCOMPARE(f.ui.confirmDefaults.first(), UiService::No);
         if (overwrite >= 0)
             QVERIFY2(f.ui.confirms().first().contains(
                          QStringLiteral("Die Datei ") + target + QStringLiteral(" ist bereits")),
@@ -362,6 +413,28 @@ private Q_SLOTS:
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY(f.module.IsConnected());
         QCOMPARE(f.module.MemData()->RecordCount(), 2);
+    }
+
+    // The file chosen is the file read, whatever its extension and letter case.
+    void loadTheFileChosen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("upper case") << "UPPER.TVD2";
+        QTest::newRow("two extensions") << "x.tvd2.bak";
+        QTest::newRow("no extension") << "daten";
+    }
+    void loadTheFileChosen()
+    {
+        QFETCH(QString, name);
+        Modified f;
+        const QString file = f.dir + QLatin1Char('/') + name;
+        QVERIFY(QFile::copy(f.dataFile, file));
+        QFile::remove(f.dataFile);
+        f.ui.fileAnswers = { file };
+        f.ui.confirmAnswers = { false };
+        QVERIFY2(Guarded([&] { f.module.LoadData(); }), qPrintable(f.ui.errors().value(0)));
+        QCOMPARE(firstColumn(f.module.MemData()), QStringList { QStringLiteral("4711") });
+        QVERIFY(!f.module.IsDataModified());
     }
 
     // A file that cannot be read leaves the records as they are, unasked.

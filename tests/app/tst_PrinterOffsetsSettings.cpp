@@ -140,6 +140,7 @@ private Q_SLOTS:
         f.module.SavePrinterOffsets(QStringLiteral("Label Printer 1"), o);
         // Without a language file the question shows its key.
         QCOMPARE(ui.confirms(), QStringList { QStringLiteral("str_SavePrinterSetup") });
+        QCOMPARE(ui.confirmDefaults, QList<UiService::Answer> { UiService::Yes });
         QCOMPARE(readFile(f.ini()), QByteArray("[Label Printer 1]\nOffsetX=-3\nOffsetY=12\n"));
         TPrinterOffsets back = loadOffsets(f.module, QStringLiteral("label printer 1"));
         QVERIFY(back.Exists);

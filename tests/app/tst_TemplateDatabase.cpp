@@ -211,7 +211,8 @@ private Q_SLOTS:
             return file.readAll();
         }() : QByteArray();
 
-        // Another database is open first: it is closed, then the bad one is refused.
+        // Another database is open first: the bad one is refused before it is asked to close,
+        // and it stays open.
         const QString good = f.db(QStringLiteral("good.tdbd"));
         QVERIFY(f.open(good));
         f.messages.log.clear();
@@ -219,9 +220,13 @@ private Q_SLOTS:
         QVERIFY(!f.open(path));
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY(f.ui.errors().first().contains(QStringLiteral("bad.tdbd")));
-        QVERIFY(f.module.IsDisconnected());
+        QVERIFY(f.ui.confirms().isEmpty());
+        QVERIFY(f.module.IsConnected());
+        QCOMPARE(f.module.db()->Location(), QFileInfo(good).absoluteFilePath());
+        QCOMPARE(f.messages.log, QStringList());
+        f.module.db()->Disconnect();
+        QVERIFY(!f.open(path));
         QVERIFY(f.module.db()->Location().isEmpty());
-        QCOMPARE(f.messages.log, kClosingMessages);
         QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
         if (QFileInfo(path).isFile()) {
             QFile file(path);

@@ -1,8 +1,9 @@
 #include "ScriptedUi.h"
 
-bool ScriptedUi::Confirm(const QString& text)
+bool ScriptedUi::Confirm(const QString& text, Answer defaultAnswer)
 {
     log << QStringLiteral("confirm: ") + text;
+    confirmDefaults << defaultAnswer;
     if (confirmAnswers.empty())
         return false;
     const bool a = confirmAnswers.front();
@@ -71,6 +72,7 @@ bool ScriptedUi::ChooseColor(TColor& color)
 bool ScriptedUi::ChooseFont(TFont& font)
 {
     log << QStringLiteral("font: %1,%2,%3").arg(font.Name(), QString::number(font.Size()), hex6(font.Color()));
+    fontStart.Assign(font);
     if (fontAnswers.empty())
         return false;
     const std::optional<FontAnswer> a = fontAnswers.front();

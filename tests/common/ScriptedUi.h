@@ -11,7 +11,8 @@
 // "confirm: text", "error: text", "message: text", "open: title", "save: title",
 // "color: <start value>" (the 0x00BBGGRR value in hex, 6 digits), "font: <name>,<size>,<colour>",
 // "printer setup: printer", "ask: text" (Yes/No/Cancel).
-// An unscripted question answers No / cancels, and is logged all the same.
+// An unscripted question answers No / cancels, and is logged all the same. The default
+// button of each Yes/No question is kept in confirmDefaults.
 class ScriptedUi : public UiService
 {
 public:
@@ -29,8 +30,10 @@ public:
     std::deque<std::optional<FontAnswer>> fontAnswers; // nullopt cancels
     std::deque<QString> printerAnswers; // printer setup: the printer chosen, "" cancels
     QStringList log;
+    QList<Answer> confirmDefaults; // per question asked, in order
+    TFont fontStart; // what the font dialog last started on
 
-    bool Confirm(const QString& text) override;
+    bool Confirm(const QString& text, Answer defaultAnswer = No) override;
     Answer AskYesNoCancel(const QString& text) override;
     void ShowError(const QString& text) override;
     void ShowMessage(const QString& text) override;

@@ -23,7 +23,7 @@ namespace
 class SilentUi : public UiService
 {
 public:
-    bool Confirm(const QString&) override { return false; }
+    bool Confirm(const QString&, Answer) override { return false; }
     void ShowError(const QString&) override { }
     void ShowMessage(const QString&) override { }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return QString(); }

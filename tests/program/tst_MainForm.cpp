@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +37,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
 
@@ -535,6 +538,7 @@ private Q_SLOTS:
         p.ui.confirmAnswers = { false };
         dm()->a_clearGrid()->trigger();
         QCOMPARE(p.ui.confirms(), QStringList { dm()->GetLangText("str_clearGridLayout") });
+        QCOMPARE(p.ui.confirmDefaults, QList<UiService::Answer> { UiService::No });
         QCOMPARE(templateValue(db, QStringLiteral("GridFieldCount"), id).toInt(), 4);
         QCOMPARE(grid->ColumnFields(), order);
         p.ui.confirmAnswers = { true };
@@ -719,6 +723,124 @@ private Q_SLOTS:
         QCOMPARE(p.ui.errors(), QStringList());
     }
 
+    // A record whose last value is still in its cell's editor (typed into the new-record row)
+    // is one of the records each command reads.
+    void theRecordBeingTypedIsTaken_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("print all") << "print all";
+        QTest::newRow("print selected") << "print selected";
+        QTest::newRow("save") << "save";
+        QTest::newRow("exit") << "exit";
+        QTest::newRow("open another database") << "open";
+    }
+    void theRecordBeingTypedIsTaken()
+    {
+        QFETCH(QString, command);
+        Program p;
+        Tfmain* w = p.fmain();
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        p.addRecord({ QStringLiteral("A1"), QStringLiteral("N1") });
+        dm()->SetDataModified(false);
+        Printed printed;
+        capturePrinting(w, printed);
+        TfmainGrid* grid = w->g_main();
+        w->activateWindow();
+        grid->setFocus();
+        grid->FocusCell(1, grid->FirstShownColumn());
+        typeInto(grid, QStringLiteral("A2"));
+        QVERIFY(grid->IsEditing());
+        const QString file = p.folder.dir + QStringLiteral("/getippt.tvd2");
+        const QString typed = QStringLiteral("A2||||");
+        if (command == QLatin1String("print all")) {
+            dm()->a_printAll()->trigger();
+            QCOMPARE(printed.rows, (QStringList { QStringLiteral("A1|N1|||"), typed }));
+        } else if (command == QLatin1String("print selected")) {
+            dm()->a_printSelect()->trigger();
+            QCOMPARE(printed.rows, QStringList { typed });
+            QCOMPARE(grid->SelectedRecordRows(), QList<int> { 1 });
+        } else if (command == QLatin1String("save")) {
+            p.ui.fileAnswers = { file };
+            dm()->a_saveData()->trigger();
+            QVERIFY(!dm()->IsDataModified());
+            p.ui.fileAnswers = { file };
+            dm()->a_loadData()->trigger();
+            QCOMPARE(p.records(), (QStringList { QStringLiteral("A1|N1|||"), typed }));
+        } else {
+            // Closing the records asks to save them: the typed record changed them.
+            p.ui.confirmAnswers = { true, true };
+            p.ui.fileAnswers = { file };
+            if (command == QLatin1String("exit")) {
+                dm()->a_exit()->trigger();
+                QVERIFY(!w->isVisible());
+            } else {
+                p.ui.fileAnswers.push_front(p.folder.professionalDb());
+                dm()->a_openTemplates()->trigger();
+                QVERIFY(dm()->Professional());
+            }
+            QCOMPARE(p.ui.confirms().last(), dm()->GetLangText(QStringLiteral("str_save_data")));
+            QVERIFY(QFile::exists(file));
+        }
+        QVERIFY(!grid->IsEditing());
+        QCOMPARE(p.ui.errors(), QStringList());
+    }
+
+    // Opening a template database that cannot be used leaves the open one as it is: no
+    // question, the records and the status bar unchanged.
+    void aDatabaseThatCannotBeOpenedKeepsTheOpenOne_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("cut in half") << "cut";
+        QTest::newRow("no templates table") << "no templates";
+        QTest::newRow("no colour table") << "no colortable";
+    }
+    void aDatabaseThatCannotBeOpenedKeepsTheOpenOne()
+    {
+        QFETCH(QString, damage);
+        Program p;
+        Tfmain* w = p.fmain();
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        p.addRecord({ QStringLiteral("A1"), QStringLiteral("N1") });
+        const QString bad = p.folder.templatesDir() + QStringLiteral("Kaputt.tdbd");
+        QVERIFY(QFile::copy(p.folder.professionalDb(), bad));
+        QFile file(bad);
+        if (damage == QLatin1String("text")) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Aktennummer;Name\n4711;Meier\n");
+            file.close();
+        } else if (damage == QLatin1String("cut")) {
+            QVERIFY(file.resize(file.size() / 2));
+        } else {
+            const QString table = damage.section(QLatin1Char(' '), 1);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+                db.setDatabaseName(bad);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE ") + table));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+        }
+        const QString before = snapshot(p);
+        p.ui.fileAnswers = { bad };
+        p.ui.confirmAnswers = { true, false };
+        dm()->a_openTemplates()->trigger();
+        QCOMPARE(p.ui.errors().size(), 1);
+        QCOMPARE(p.ui.confirms(), QStringList());
+        QVERIFY(dm()->IsConnected());
+        QCOMPARE(dm()->db()->Location(), p.folder.standardDb());
+        QCOMPARE(snapshot(p), before);
+        QCOMPARE(w->PanelText(3), p.folder.standardDb());
+        QVERIFY(w->p_main()->isVisible());
+        // A good file still opens after the question.
+        p.ui.log.clear();
+        p.ui.fileAnswers = { p.folder.professionalDb() };
+        dm()->a_openTemplates()->trigger();
+        QCOMPARE(p.ui.errors(), QStringList());
+        QCOMPARE(w->PanelText(3), p.folder.professionalDb());
+    }
+
     void closeQuestions_data()
     {
         QTest::addColumn<bool>("batch");
@@ -755,9 +877,14 @@ private Q_SLOTS:
         p.ui.confirmAnswers.assign(answers.begin(), answers.end());
         dm()->a_exit()->trigger();
         QStringList expected;
-        for (const QString& key : asked)
+        QList<UiService::Answer> defaults;
+        for (const QString& key : asked) {
             expected << dm()->GetLangText(key);
+            // Enter saves the records; it does not end the program.
+            defaults << (key == QLatin1String("str_save_data") ? UiService::Yes : UiService::No);
+        }
         QCOMPARE(p.ui.confirms(), expected);
+        QCOMPARE(p.ui.confirmDefaults, defaults);
         QCOMPARE(spy.size(), closed ? 1 : 0);
         QCOMPARE(w->isVisible(), !closed);
         QCOMPARE(dm()->IsConnected(), !closed);

@@ -158,7 +158,9 @@ private Q_SLOTS:
         QCOMPARE(c.f.ui.log.size(), before);
     }
 
-    void fontDialogChangesNameSizeAndColourOnly()
+    // The style chosen is kept in FontStyle (bold 1, italic 2, underline 4, strike-out 8) and
+    // the dialog starts on it.
+    void fontDialogStoresNameSizeStyleAndColour()
     {
         ColorFixture c;
         c.go("A");
@@ -174,11 +176,23 @@ private Q_SLOTS:
         QCOMPARE(c.stored("FontName", "A").toString(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(c.stored("FontSize", "A").toInt(), 20);
         QCOMPARE(c.stored("FontColor", "A").toLongLong(), qint64(int32_t(clNavy)));
-        QCOMPARE(c.stored("FontStyle", "A").toInt(), 0);
+        QCOMPARE(c.stored("FontStyle", "A").toInt(), 3);
+        QCOMPARE(c.f.ui.fontStart.Style(), TFontStyles());
         // Cancelled: nothing changes.
         c.f.ui.fontAnswers = { std::nullopt };
         c.w.a_Font()->trigger();
+        QCOMPARE(c.f.ui.fontStart.Style(), fsBold | fsItalic);
         QCOMPARE(c.stored("FontSize", "A").toInt(), 20);
+        QCOMPARE(c.stored("FontStyle", "A").toInt(), 3);
+        // A row being edited keeps the style in its edit until it is posted.
+        a.style = fsUnderline | fsStrikeOut;
+        c.f.ui.fontAnswers = { a };
+        c.t()->Edit();
+        c.w.a_Font()->trigger();
+        QCOMPARE(c.t()->State(), TDataSetState::dsEdit);
+        QCOMPARE(c.stored("FontStyle", "A").toInt(), 3);
+        c.t()->Post();
+        QCOMPARE(c.stored("FontStyle", "A").toInt(), 12);
     }
 
     void panelCountsFollowTheWindow_data()

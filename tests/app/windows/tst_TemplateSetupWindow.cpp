@@ -7,6 +7,7 @@
 #include "TPLabel.h"
 #include "TPageBorder.h"
 #include "Tdm.h"
+#include "Tdm_language.h"
 #include "TemplateModule.h"
 #include "sql/SqlTable.h"
 #include "widgets/SqlTableModel.h"
@@ -14,6 +15,10 @@
 #include "widgets/TDBNavigator.h"
 #include "windows/TfTemplateSetup.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QTableView>
 #include <QTest>
@@ -76,10 +81,16 @@ struct SetupFixture {
     Fixture f;
     QString file;
     TemplateModuleDouble module;
+    std::unique_ptr<Tdm_language> language;
     TfTemplateSetup* w = nullptr;
     std::unique_ptr<TfTemplateSetup> owner;
-    explicit SetupFixture(int templates = 3)
+    // texts: the window takes its texts from the program's language file.
+    explicit SetupFixture(int templates = 3, bool texts = false)
     {
+        if (texts) {
+            QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
+            language = std::make_unique<Tdm_language>();
+        }
         file = makeTemplateDb(f.dir + QStringLiteral("/Vorlagen.tdbd"), defaultUserData(), QString(), kSchema);
         const QList<QVariantList> rows = {
             { "Etiketten 70 x 36", 5, 4.5, 0, 0, 4.5, 3, 0, 8, 0, 297, 210, 70, 36, 0, "poLeft2Right" },
@@ -112,11 +123,50 @@ struct SetupFixture {
         SetTemplateModule(nullptr);
     }
     TSqlTable* t() const { return w->tTemplate(); }
+    QTableView* grid() const { return w->g_templates(); }
+    QPoint cell(int row, int column) const { return grid()->visualRect(grid()->model()->index(row, column)).center(); }
+    void clickCell(int row, int column) const
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell(row, column));
+    }
     TInspectorItem* row(const char* name) const { return w->NxInsp()->FindItem(QLatin1String(name)); }
     QVariant stored(const QString& field, int id) const
     {
         return value(file, QStringLiteral("SELECT \"%1\" FROM templates WHERE ID=%2").arg(field).arg(id));
     }
+};
+// Types text into a widget key by key; characters beyond ASCII arrive as text.
+void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+// Keeps the warnings Qt prints while it lives.
+struct WarningCatcher {
+    static QStringList& caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous;
+    WarningCatcher()
+    {
+        caught().clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && !text.contains(QLatin1String("propagateSizeHints")))
+                caught() << text;
+        });
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous); }
 };
 } // namespace
 
@@ -208,6 +258,135 @@ private Q_SLOTS:
         QVERIFY(!(s.w->GridModel()->flags(s.w->GridModel()->index(0, 0)) & Qt::ItemIsEditable));
     }
 
+    // Typed into the grid's name cell as a user types: the edit starts with the typing, Enter
+    // stores the name, and the renamed template stays current, also when the grid gets the
+    // focus again.
+    void renamingInTheGrid_data()
+    {
+        QTest::addColumn<QString>("start"); // how the cell's editor opens
+        QTest::newRow("double click") << "double click";
+        QTest::newRow("F2") << "F2";
+        QTest::newRow("typing") << "typing";
+    }
+    void renamingInTheGrid()
+    {
+        QFETCH(QString, start);
+        SetupFixture s;
+        WarningCatcher warnings;
+        s.w->activateWindow();
+        s.grid()->setFocus();
+        s.clickCell(1, 1);
+        QCOMPARE(s.t()->RecNo(), 2);
+        if (start == QLatin1String("double click"))
+            QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, {}, s.cell(1, 1));
+        else if (start == QLatin1String("F2"))
+            QTest::keyClick(s.grid(), Qt::Key_F2);
+        auto editor = [&s] { return qobject_cast<QLineEdit*>(s.grid()->indexWidget(s.grid()->currentIndex())); };
+        QLineEdit* edit = editor();
+        if (start == QLatin1String("typing")) {
+            QTest::keyClick(s.grid(), 'R');
+            edit = editor();
+            QVERIFY(edit);
+            typeText(edit, QStringLiteral("ücken schmal"));
+        } else {
+            QVERIFY(edit);
+            edit->selectAll();
+            typeText(edit, QStringLiteral("Rücken schmal"));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The editor commits from the event loop.
+        QCoreApplication::processEvents();
+        QCOMPARE(s.f.ui.errors(), QStringList());
+        QCOMPARE(s.stored("Bezeichnung", 2).toString(), QStringLiteral("Rücken schmal"));
+        QCOMPARE(s.t()->State(), TDataSetState::dsBrowse);
+        QCOMPARE(s.t()->RecNo(), 2);
+        QCOMPARE(s.grid()->currentIndex().row(), 1);
+        QCOMPARE(s.module.log.last(), QStringLiteral("apply 2"));
+        // Away and back: the renamed template stays current.
+        s.w->NxInsp()->setFocus();
+        s.grid()->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(s.grid()->currentIndex().row(), 1);
+        QCOMPARE(s.t()->RecNo(), 2);
+        // A second rename of another template the same way.
+        s.clickCell(2, 1);
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, {}, s.cell(2, 1));
+        edit = editor();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Register klein"));
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.stored("Bezeichnung", 3).toString(), QStringLiteral("Register klein"));
+        QCOMPARE(s.t()->RecNo(), 3);
+        QCOMPARE(s.f.ui.errors(), QStringList());
+        QVERIFY2(warnings.caught().isEmpty(), qPrintable(warnings.caught().join(QLatin1Char('\n'))));
+    }
+
+    // A new template nobody touched is dropped on leaving it; one with a value is stored under
+    // the name it shows from the start, "Neue Vorlage".
+    void leavingANewTemplate_data()
+    {
+        QTest::addColumn<bool>("touched");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("a value changed") << true;
+    }
+    void leavingANewTemplate()
+    {
+        QFETCH(bool, touched);
+        SetupFixture s(3, true);
+        s.grid()->setFocus();
+        s.w->g_templatesNavigator()->Click(TDBNavigator::nbInsert);
+        QCOMPARE(s.t()->State(), TDataSetState::dsInsert);
+        QCOMPARE(s.w->GridModel()->rowCount(), 4);
+        QCOMPARE(s.grid()->model()->data(s.grid()->model()->index(3, 1)).toString(), QStringLiteral("Neue Vorlage"));
+        QCOMPARE(s.grid()->currentIndex().row(), 3);
+        if (touched)
+            QVERIFY(s.w->NxInsp()->SetItemValue(s.row("NxRowCount"), 7));
+        s.clickCell(1, 1);
+        QCOMPARE(s.f.ui.errors(), QStringList());
+        QCOMPARE(s.t()->State(), TDataSetState::dsBrowse);
+        QCOMPARE(s.t()->RecNo(), 2);
+        QCOMPARE(s.grid()->currentIndex().row(), 1);
+        QCOMPARE(value(s.file, "SELECT COUNT(*) FROM templates").toInt(), touched ? 4 : 3);
+        QCOMPARE(s.w->GridModel()->rowCount(), touched ? 4 : 3);
+        if (touched) {
+            QCOMPARE(s.stored("Bezeichnung", 4).toString(), QStringLiteral("Neue Vorlage"));
+            QCOMPARE(s.stored("RowCount", 4).toInt(), 7);
+        }
+        // Closing drops an untouched new template as well.
+        s.w->g_templatesNavigator()->Click(TDBNavigator::nbInsert);
+        s.f.ui.confirmAnswers = { true };
+        s.w->close();
+        QVERIFY(!s.w->isVisible());
+        QCOMPARE(value(s.file, "SELECT COUNT(*) FROM templates").toInt(), touched ? 4 : 3);
+        QCOMPARE(s.f.ui.errors(), QStringList());
+    }
+
+    // A template without a name is refused with a message that names the field; the record
+    // stays as the user left it.
+    void aTemplateNeedsAName()
+    {
+        SetupFixture s(3, true);
+        const QString refused = QStringLiteral(
+            "Die Vorlage kann nicht gespeichert werden: Das Feld \"Bezeichnung\" darf nicht leer sein.");
+        QVERIFY(!s.w->GridModel()->setData(s.w->GridModel()->index(0, 1), QStringLiteral("  ")));
+        QCOMPARE(s.f.ui.errors(), QStringList { refused });
+        QCOMPARE(s.stored("Bezeichnung", 1).toString(), QStringLiteral("Etiketten 70 x 36"));
+        QCOMPARE(s.t()->State(), TDataSetState::dsBrowse);
+
+        s.w->g_templatesNavigator()->Click(TDBNavigator::nbInsert);
+        QVERIFY(!s.w->GridModel()->setData(s.w->GridModel()->index(3, 1), QString()));
+        QCOMPARE(s.f.ui.errors().size(), 2);
+        QCOMPARE(s.f.ui.errors().last(), refused);
+        QCOMPARE(s.t()->State(), TDataSetState::dsInsert);
+        s.clickCell(0, 1);
+        QCOMPARE(s.f.ui.errors().size(), 3);
+        QCOMPARE(s.t()->State(), TDataSetState::dsInsert);
+        QCOMPARE(value(s.file, "SELECT COUNT(*) FROM templates").toInt(), 3);
+        s.t()->Cancel();
+    }
+
     void newTemplateStartsWithTheInitialValues()
     {
         SetupFixture s;
@@ -260,6 +439,7 @@ private Q_SLOTS:
         // A new template that cannot be posted (no name): the error shows and nothing else happens.
         s.module.log.clear();
         s.t()->Insert();
+        s.t()->SetFieldValue(s.t()->FieldByName("Bezeichnung"), QString());
         s.w->NxInsp()->ClickButton(label, 1);
         QCOMPARE(s.f.ui.errors().size(), 1);
         QCOMPARE(s.module.log, QStringList());
@@ -284,6 +464,7 @@ private Q_SLOTS:
         s.f.ui.confirmAnswers = { false };
         s.w->g_templatesNavigator()->Click(TDBNavigator::nbDelete);
         QCOMPARE(s.f.ui.confirms(), QStringList { "str_delete_template" });
+        QCOMPARE(s.f.ui.confirmDefaults, QList<UiService::Answer> { UiService::No });
         QCOMPARE(value(s.file, "SELECT COUNT(*) FROM templates").toInt(), 3);
         s.f.ui.confirmAnswers = { true };
         s.w->g_templatesNavigator()->Click(TDBNavigator::nbDelete);
@@ -322,6 +503,7 @@ private Q_SLOTS:
     {
         SetupFixture s;
         s.t()->Insert();
+        s.t()->SetFieldValue(s.t()->FieldByName("Bezeichnung"), QString());
         s.f.ui.confirmAnswers = { true };
         s.w->close();
         QVERIFY(s.w->isVisible());
