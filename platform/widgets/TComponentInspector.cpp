@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -251,6 +252,9 @@ TComponentInspector::TComponentInspector(QWidget* parent)
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_tree->header()->setStretchLastSection(true);
     m_tree->setColumnWidth(0, 100);
+    // The value column gives way to a longer name; a long value is cut, not scrolled to.
+    m_tree->header()->setMinimumSectionSize(40);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 TComponentInspector::~TComponentInspector() = default;
@@ -335,6 +339,13 @@ void TComponentInspector::rebuild()
     for (Row& r : m_rows)
         if (expanded.contains(r.path))
             r.item->setExpanded(true);
+    // The names shown whole where the values keep room ("Randausrichtung").
+    int names = 0;
+    for (const Row& r : m_rows)
+        if (r.parent < 0)
+            names = std::max(names, m_tree->fontMetrics().horizontalAdvance(r.item->text(0)));
+    names += m_tree->indentation() + 12;
+    m_tree->setColumnWidth(0, std::clamp(names, 100, std::max(100, m_tree->viewport()->width() * 3 / 5)));
     refreshValues();
 }
 
