@@ -1,6 +1,7 @@
-// XML records of 37 MB whose records each hold 4,096 or 16,384 differently named fields (goal:
-// linear in the file size, the same few seconds for both; it took 380 s when every name was
-// looked up by a scan). Prints the time and the peak memory of the process.
+// XML records of 37 MB whose records each hold 4,096 or 16,384 differently named fields, and
+// 37 MB of short records that each name the last of 16,384 fields (goal: linear in the file
+// size, a few seconds each; 16,384 names took 380 s when every name was looked up by a scan).
+// Prints the time and the peak memory of the process.
 #include "data/TdxMemData.h"
 #include "exchange/ExchangeEngine.h"
 #include "exchange/XmlTable.h"
@@ -34,14 +35,10 @@ long peakMb()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (const int names : { 4096, 16384 }) {
-        QByteArray record = "<record><Name>Meier</Name>";
-        for (int i = 0; i < names - 1; ++i)
-            record += "<Feld" + QByteArray::number(i) + ">wert</Feld" + QByteArray::number(i) + ">";
-        record += "</record>\n";
+    auto run = [](const QByteArray& first, const QByteArray& record, const char* what) {
         const int count = int(37LL * 1024 * 1024 / record.size());
-        QByteArray xml = "<records>\n";
-        xml.reserve(qsizetype(count) * record.size() + 32);
+        QByteArray xml = "<records>\n" + first;
+        xml.reserve(qsizetype(count) * record.size() + first.size() + 32);
         for (int i = 0; i < count; ++i)
             xml += record;
         xml += "</records>\n";
@@ -50,8 +47,18 @@ int main(int argc, char** argv)
         t.start();
         XmlTableReader reader(xml, QStringLiteral("bench"));
         Exchange::ImportFrom(*target, reader, false);
-        std::printf("XML %.1f MB, %d records x %d names: %lld ms, peak %ld MB\n", xml.size() / 1048576.0, count, names,
+        std::printf("XML %.1f MB, %d records %s: %lld ms, peak %ld MB\n", xml.size() / 1048576.0, count, what,
             t.elapsed(), peakMb());
+    };
+    for (const int names : { 4096, 16384 }) {
+        QByteArray record = "<record><Name>Meier</Name>";
+        for (int i = 0; i < names - 1; ++i)
+            record += "<Feld" + QByteArray::number(i) + ">wert</Feld" + QByteArray::number(i) + ">";
+        record += "</record>\n";
+        run(QByteArray(), record, names == 4096 ? "x 4096 names" : "x 16384 names");
+        if (names == 16384)
+            run(record, "<record><Name>Meier</Name><Feld16382>wert</Feld16382></record>\n",
+                "after one of 16384 names, each with the last name");
     }
     return 0;
 }
