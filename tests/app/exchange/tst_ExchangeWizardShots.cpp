@@ -32,7 +32,11 @@ private Q_SLOTS:
         Tdm_language language;
         QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
         const QString file = f.dir + QStringLiteral("/daten.csv");
-        ExchangeFixtures::writeFile(file, "Aktennummer;Name\r\nA-1;Meier\r\n");
+        // UTF-16 with its byte-order mark, as a spreadsheet's "Unicode text" is: the preview shows
+        // the umlauts and names the encoding.
+        const QString text = QStringLiteral("Aktennummer;Name\r\nA-1;Meier\r\nA-2;Özdemir\r\n");
+        ExchangeFixtures::writeFile(
+            file, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
         const QString shots = qEnvironmentVariable("TAVINDOR_SCREENSHOT_DIR");
         for (Exchange::Direction d : { Exchange::Direction::Import, Exchange::Direction::Export }) {
             TExchangeWizard wizard(d, f.module.MemData());
