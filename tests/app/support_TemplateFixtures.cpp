@@ -4,8 +4,10 @@
 #include "TestSupport.h"
 
 #include "data/TdxMemData.h"
+#include "sql/SqlTable.h"
 #include "widgets/ErrorGuard.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,6 +118,23 @@ void Fixture::addRecord(const QStringList& values)
     for (int i = 0; i < values.size(); ++i)
         data->SetFieldValue(i + 1, values.at(i));
     data->Post();
+}
+
+Shipped::Shipped(const QString& database, const QString& templateName)
+{
+    QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), module.LangFile());
+    language = std::make_unique<Tdm_language>();
+    const QString copy = dir + QLatin1Char('/') + database;
+    QFile::copy(QStringLiteral(TAVINDOR_BINARY_DIR "/bin/templates/") + database, copy);
+    if (!open(copy))
+        qFatal("cannot open %s", qPrintable(database));
+    TSqlTable* t = templates.tTemplates();
+    for (t->First(); !t->Eof(); t->MoveBy(1))
+        if (templateName.isEmpty() || t->FieldText(t->FieldByName(QStringLiteral("Bezeichnung"))) == templateName) {
+            templates.SelectTemplate(t->FieldValue(t->FieldByName(QStringLiteral("ID"))).toInt());
+            return;
+        }
+    qFatal("no template %s", qPrintable(templateName));
 }
 
 } // namespace TemplateFixtures

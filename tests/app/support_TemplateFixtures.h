@@ -2,9 +2,11 @@
 #include "MainMessages.h"
 #include "ScriptedUi.h"
 #include "Tdm.h"
+#include "Tdm_language.h"
 #include "Tdm_templates.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace TemplateFixtures
 {
@@ -56,6 +58,13 @@ struct Fixture {
     bool open(const QString& path);
     // Appends and posts one record of texts (fields 1, 2 ...).
     void addRecord(const QStringList& values);
+};
+
+// A shipped database of the build copied into the fixture's folder and opened, with the
+// language file read; the template of that name current (without a name: the first).
+struct Shipped : Fixture {
+    std::unique_ptr<Tdm_language> language;
+    explicit Shipped(const QString& database, const QString& templateName = QString());
 };
 
 } // namespace TemplateFixtures

@@ -7,7 +7,6 @@
 #include "PrivateCups.h"
 #include "TLabelPrint.h"
 #include "Tdm_import.h"
-#include "Tdm_language.h"
 #include "TfLabelPrintDialog.h"
 #include "Tf_LabelPreview.h"
 #include "data/TdxMemData.h"
@@ -107,27 +106,6 @@ bool sameInk(const QRectF& a, const QRectF& b)
     return qAbs(a.left() - b.left()) <= kTolerance && qAbs(a.top() - b.top()) <= kTolerance
         && qAbs(a.right() - b.right()) <= kTolerance && qAbs(a.bottom() - b.bottom()) <= kTolerance;
 }
-
-// A shipped database opened with the language file; the template of that name current.
-struct Shipped : Fixture {
-    std::unique_ptr<Tdm_language> language;
-    Shipped(const QString& database, const QString& templateName)
-    {
-        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), module.LangFile());
-        language = std::make_unique<Tdm_language>();
-        const QString copy = dir + QLatin1Char('/') + database;
-        QFile::copy(kBuilt + database, copy);
-        if (!open(copy))
-            qFatal("cannot open %s", qPrintable(database));
-        TSqlTable* t = templates.tTemplates();
-        for (t->First(); !t->Eof(); t->MoveBy(1))
-            if (t->FieldText(t->FieldByName(QStringLiteral("Bezeichnung"))) == templateName) {
-                templates.SelectTemplate(t->FieldValue(t->FieldByName(QStringLiteral("ID"))).toInt());
-                return;
-            }
-        qFatal("no template %s", qPrintable(templateName));
-    }
-};
 
 const QString kFarbcode = QStringLiteral("Farbcode 70 x 36 (3 x 8)");
 const QStringList kRecord

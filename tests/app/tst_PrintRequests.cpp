@@ -73,20 +73,8 @@ QList<int> printedColumns(Fixture& f)
 }
 
 // Fixture with a shipped database open, its first template current, the language file read.
-struct Opened : Fixture {
-    std::unique_ptr<Tdm_language> language;
-    explicit Opened(const QString& database)
-    {
-        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), module.LangFile());
-        language = std::make_unique<Tdm_language>();
-        const QString copy = dir + QLatin1Char('/') + database;
-        QFile::copy(kBuilt + database, copy);
-        if (!open(copy))
-            qFatal("cannot open %s", qPrintable(database));
-        TSqlTable* t = templates.tTemplates();
-        t->First();
-        templates.SelectTemplate(t->FieldValue(t->FieldByName(QStringLiteral("ID"))).toInt());
-    }
+struct Opened : Shipped {
+    using Shipped::Shipped;
     void addRecords(int count)
     {
         const int columns = module.MemData()->FieldCount() - 1;

@@ -139,8 +139,6 @@ class TemplatePrinting : public QObject
                     qPrintable(where + QLatin1String(": overlaps ") + other.text));
             }
         }
-        if (f.module.Professional())
-            return;
         // The colours of the fields that have a background, on the printed page.
         const QString prefix = pdf + QStringLiteral("-colours");
         run(QStringLiteral("pdftoppm"),
@@ -149,6 +147,18 @@ class TemplatePrinting : public QObject
                 prefix });
         const QImage page(prefix + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
+        if (f.module.Professional()) {
+            // Each character of the first file number in its colour table's background.
+            TSqlTable* colours = f.module.tcolorTable();
+            for (const QChar c : data.first().values.first()) {
+                if (!colours->Locate(QStringLiteral("CHAR"), QString(c)))
+                    continue;
+                const TColor back = colours->FieldValue(colours->FieldByName(QStringLiteral("BackColor"))).toInt();
+                const int pixels = TestSupport::countColor(page, ColorToQColor(back).rgb());
+                QVERIFY2(pixels > 50, qPrintable(QStringLiteral("%1's background: %2 pixels").arg(c).arg(pixels)));
+            }
+            return;
+        }
         TLabelDesign* design = f.templates.LabelDesign();
         QList<TPControl*> shown;
         for (int i = 0; i < qMin(job->MaxFields(), design->FieldsCount()); ++i)
