@@ -6,6 +6,7 @@
 
 #include "data/TField.h"
 #include "data/TdxMemData.h"
+#include "datafile/MemDataFile.h"
 #include "sql/SqlTable.h"
 #include "widgets/ErrorGuard.h"
 
@@ -24,6 +25,15 @@ const QString kColors = QStringLiteral("\"CHAR\" VARCHAR(3), FontColor BIGINT, F
                                        "FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN");
 const QString kTemplates = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50), MaxFields "
                                           "INTEGER, \"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB, DesignPro BLOB");
+
+// The columns c1 ... cN, each of that type.
+QString columns(int n, const QString& type)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QStringLiteral("c%1 %2").arg(i).arg(type);
+    return out.join(QStringLiteral(", "));
+}
 
 QByteArray hashOf(const QString& path)
 {
@@ -121,6 +131,26 @@ private Q_SLOTS:
             << QStringList { "DROP TABLE colortable",
                    QStringLiteral("CREATE TABLE colortable (%1, PRIMARY KEY (\"CHAR\")) WITHOUT ROWID").arg(kColors) }
             << "INTEGER PRIMARY KEY";
+        // SQLite reads at most 2000 columns in one result: the label records take their
+        // structure alone, a key column comes with the others, a row id cannot.
+        QTest::newRow("2000 userdata columns")
+            << ""
+            << QStringList { "DROP TABLE UserData",
+                   QStringLiteral("CREATE TABLE UserData (%1)").arg(columns(2000, QStringLiteral("VARCHAR(20)"))) }
+            << "";
+        QTest::newRow("templates with 2000 columns")
+            << ""
+            << QStringList { "DROP TABLE templates",
+                   QStringLiteral("CREATE TABLE templates (%1, %2)")
+                       .arg(templatesColumns(), columns(2000 - 26, QStringLiteral("INTEGER"))),
+                   "INSERT INTO templates (Bezeichnung, MaxFields) VALUES ('Etikett', 5)" }
+            << "";
+        QTest::newRow("colour table with 2000 columns")
+            << ""
+            << QStringList { "DROP TABLE colortable",
+                   QStringLiteral("CREATE TABLE colortable (%1, %2)")
+                       .arg(kColors, columns(2000 - 7, QStringLiteral("INTEGER"))) }
+            << "err_TooManyColumns";
         QTest::newRow("not SQLite") << "text" << QStringList {} << "is not a template database";
         QTest::newRow("SQLite header only") << "header" << QStringList {} << "bad.tdbd";
         QTest::newRow("cut SQLite file") << "cut"
@@ -182,6 +212,28 @@ private Q_SLOTS:
         }
         QCOMPARE(hashOf(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
+    // The widest label records SQLite allows keep and save their values.
+    void wideUserDataHoldsRecords()
+    {
+        Fixture f;
+        const QString path = f.db(QStringLiteral("wide.tdbd"), columns(2000, QStringLiteral("VARCHAR(20)")));
+        QVERIFY2(f.open(path), qPrintable(f.ui.errors().value(0)));
+        TdxMemData* data = f.module.MemData();
+        QCOMPARE(data->FieldCount(), 2001);
+        f.addRecord({ QStringLiteral("a"), QStringLiteral("b") });
+        data->Edit();
+        data->SetFieldValue(2000, QStringLiteral("last"));
+        data->Post();
+        const QString file = f.dir + QStringLiteral("/wide.tvd2");
+        SaveToBinaryFile(*data, file);
+        f.module.SetDataModified(false);
+        LoadFromBinaryFile(*data, file);
+        QCOMPARE(data->RecordCount(), 1);
+        QCOMPARE(data->FieldText(1), QStringLiteral("a"));
+        QCOMPARE(data->FieldText(2000), QStringLiteral("last"));
+        QCOMPARE(f.ui.errors(), QStringList());
     }
 };
 TN_TEST(BadTemplateDatabases);
