@@ -1,5 +1,6 @@
 // Template databases travel between users: bad ones, made here with Qt Sql directly, give a
 // clear message or open usably, and opening never changes the file.
+#include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
@@ -12,9 +13,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace TemplateFixtures;
@@ -45,19 +43,8 @@ QByteArray hashOf(const QString& path)
 
 void run(const QString& path, const QStringList& statements)
 {
-    const QString connection = QStringLiteral("bad-") + path;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        QSqlQuery q(db);
-        for (const QString& s : statements)
-            if (!q.exec(s))
-                qFatal("statement failed: %s: %s", qPrintable(s), qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    for (const QString& s : statements)
+        SqlFile::execute(path, s);
 }
 
 // Reads every value of every record, as windows and print runs do.
