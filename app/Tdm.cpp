@@ -124,6 +124,7 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
     m_tData->SetName(QStringLiteral("tData"));
     m_tData->SetDatabase(m_db);
     m_tData->SetTableName(QStringLiteral("userdata"));
+    m_tData->SetStructureOnly(true);
 
     m_tcolorTable = new TSqlTable(this);
     m_tcolorTable->SetName(QStringLiteral("tcolorTable"));
@@ -150,6 +151,7 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
     PrintDialogServices::Install(this, this);
     Exchange::MessageText
         = [this](const QString& key, const QStringList& args) { return FillLangText(GetLangText(key), args); };
+    SetErrorRemedy([this](const Exception& error) { return OfferReload(error); });
     DataModuleCreate();
 }
 
@@ -160,6 +162,7 @@ Tdm::~Tdm()
     m_MemData->BeforeOpen = m_MemData->BeforeClose = m_MemData->AfterPost = m_MemData->AfterDelete = nullptr;
     m_tcolorTable->AfterInsert = nullptr;
     m_db->Disconnect();
+    SetErrorRemedy(nullptr);
     if (g_dm == this) {
         g_dm = nullptr;
         Exchange::MessageText = nullptr;
@@ -467,19 +470,23 @@ void Tdm::dbAfterConnect()
     m_Professional
         = QFileInfo(m_db->Location()).fileName().compare(QLatin1String("Standard.tdbd"), Qt::CaseInsensitive) != 0;
     try {
-        m_tData->SetTableName(QStringLiteral("UserData"));
-        m_tData->Open();
         try {
-            m_MemData->Open();
-        } catch (...) {
+            m_tData->SetTableName(QStringLiteral("UserData"));
+            m_tData->Open();
+            try {
+                m_MemData->Open();
+            } catch (...) {
+                m_tData->Close();
+                throw;
+            }
             m_tData->Close();
-            throw;
+            m_tcolorTable->Open();
+            CheckColorTableFields(*m_tcolorTable);
+            if (Tdm_templates* templates = dm_templates())
+                templates->tTemplates()->Open();
+        } catch (const ETooManyColumns& e) {
+            throw TooManyColumns(e);
         }
-        m_tData->Close();
-        m_tcolorTable->Open();
-        CheckColorTableFields(*m_tcolorTable);
-        if (Tdm_templates* templates = dm_templates())
-            templates->tTemplates()->Open();
         PostStatusText(spMode, m_Professional ? QStringLiteral("Professional") : QStringLiteral("Standard"));
         PostStatusText(spTemplateFile, m_db->Location());
         SendMainMessage(mcWorkArea, 1);
@@ -496,6 +503,29 @@ void Tdm::dbAfterConnect()
         m_db->SetLocation(QString());
         throw;
     }
+}
+
+bool Tdm::OfferReload(const Exception& error)
+{
+    const auto* changed = dynamic_cast<const ERecordChanged*>(&error);
+    if (!changed)
+        return false;
+    TSqlTable* table = changed->Table;
+    // The change that was refused is dropped either way: the row cannot take it as it stands.
+    if (table && table->Active() && table->State() != TDataSetState::dsBrowse)
+        table->Cancel();
+    const bool colours = table && table->TableName().compare(QLatin1String("colortable"), Qt::CaseInsensitive) == 0;
+    if (!Ui().Confirm(GetLangText(colours ? QStringLiteral("str_colorChanged") : QStringLiteral("str_templateChanged")))
+        || !table || !table->Active())
+        return true;
+    Guarded([&] {
+        Tdm_templates* templates = dm_templates();
+        if (templates && table == templates->tTemplates())
+            templates->RefreshTemplates();
+        else
+            table->Refresh();
+    });
+    return true;
 }
 
 void Tdm::dbBeforeDisconnect()
@@ -519,15 +549,26 @@ void Tdm::CheckTemplateFile(const QString& FileName) const
     TSqlTable userData, colors, templates;
     userData.SetDatabase(&probe);
     userData.SetTableName(QStringLiteral("UserData"));
-    userData.Open();
-    CheckUserDataFields(userData);
-    colors.SetDatabase(&probe);
-    colors.SetTableName(m_tcolorTable->TableName());
-    colors.Open();
-    CheckColorTableFields(colors);
-    templates.SetDatabase(&probe);
-    templates.SetTableName(QStringLiteral("templates"));
-    templates.Open();
+    userData.SetStructureOnly(true);
+    try {
+        userData.Open();
+        CheckUserDataFields(userData);
+        colors.SetDatabase(&probe);
+        colors.SetTableName(m_tcolorTable->TableName());
+        colors.Open();
+        CheckColorTableFields(colors);
+        templates.SetDatabase(&probe);
+        templates.SetTableName(QStringLiteral("templates"));
+        templates.Open();
+    } catch (const ETooManyColumns& e) {
+        throw TooManyColumns(e);
+    }
+}
+
+Exception Tdm::TooManyColumns(const ETooManyColumns& error) const
+{
+    return Exception(FillLangText(
+        GetLangText(QStringLiteral("err_TooManyColumns")), { error.Table, QString::number(error.Columns) }));
 }
 
 void Tdm::CheckUserDataFields(const TSqlTable& table)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class ETooManyColumns;
+class Exception;
 class QAction;
 class QIcon;
 class TAutoCompleteItem;
@@ -207,6 +209,11 @@ private:
     void CheckTemplateFile(const QString& FileName) const;
     static void CheckUserDataFields(const TSqlTable& table);
     static void CheckColorTableFields(const TSqlTable& table);
+    // The German message of a table too wide for SQLite's result.
+    Exception TooManyColumns(const ETooManyColumns& error) const;
+    // A write refused because another program changed the template or colour-table row:
+    // says so and offers to reload. False for every other error.
+    bool OfferReload(const Exception& error);
     void createActions();
     void restoreAfterPrint(int recNo);
 

@@ -17,6 +17,9 @@ constexpr double kWrittenVersion = 1.91;
 // A descriptor takes at least its size, type code and name length.
 constexpr qint64 kMinDescriptorBytes = 8;
 constexpr int kMaxNameLength = 255; // L, the name's characters plus one
+// The label records have a field per column of the template database's "UserData" table, and
+// SQLite allows no table more than 32,767 columns: no file the program writes has more.
+constexpr qint32 kMaxDescriptors = 32767;
 
 template <class T> void writeLE(MemoryStream& s, T v)
 {
@@ -88,7 +91,7 @@ bool TdxMemDataStreamReader::ReadFieldDescriptors()
     if (Stream->Read(b, 4) != 4)
         Damaged();
     const qint32 count = qFromLittleEndian<qint32>(b);
-    if (count < 0 || qint64(count) * kMinDescriptorBytes > Stream->Remaining())
+    if (count < 0 || count > kMaxDescriptors || qint64(count) * kMinDescriptorBytes > Stream->Remaining())
         Damaged();
     for (qint32 i = 0; i < count; ++i) {
         if (Stream->Read(b, 8) != 8)
@@ -198,16 +201,14 @@ void TdxMemDataStreamReader::ReadAll()
         return;
     const bool anyRecords = ReadFieldDescriptors();
     CollectStoredFields();
+    // The first descriptor of a field supplies its values.
+    std::vector<TdxFieldReader*> byField(size_t(DataSet->FieldCount()), nullptr);
+    for (TdxFieldReader* r : m_readers)
+        if (r->Field >= 0 && r->Field < DataSet->FieldCount() && !byField[size_t(r->Field)])
+            byField[size_t(r->Field)] = r;
     m_readerOf.clear();
-    for (int f : StoredFields) {
-        TdxFieldReader* found = nullptr;
-        for (TdxFieldReader* r : m_readers)
-            if (r->Field == f) {
-                found = r;
-                break;
-            }
-        m_readerOf.push_back(found);
-    }
+    for (int f : StoredFields)
+        m_readerOf.push_back(byField[size_t(f)]);
     m_columns.clear();
     for (int f : StoredFields)
         m_columns.push_back(&DataSet->StoredColumn(f));

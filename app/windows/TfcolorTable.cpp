@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 const char* const kFields[] = { "CHAR", "FontColor", "FontName", "FontSize", "FontStyle", "BackColor", "FontOutline" };
@@ -62,8 +64,10 @@ TfcolorTable::TfcolorTable(QWidget* parent)
     m_tcolorTable->BeforeOpen = [this] { tcolorTableBeforeOpen(); };
     m_tcolorTable->AfterInsert = [this] { tcolorTableAfterInsert(); };
     // The size is known once the table has read its columns (50, or the stored column's when shorter).
-    m_tcolorTable->AfterOpen
-        = [this] { m_charSize = m_tcolorTable->FieldSize(m_tcolorTable->FieldByName(QStringLiteral("CHAR"))); };
+    m_tcolorTable->AfterOpen = [this] {
+        const int size = m_tcolorTable->FieldSize(m_tcolorTable->FieldByName(QStringLiteral("CHAR")));
+        m_charSize = size > 0 ? size : 50;
+    };
     m_ds_colorTable = new TDataSource;
     m_ds_colorTable->setParent(this);
     m_ds_colorTable->SetName(QStringLiteral("ds_colorTable"));
@@ -212,7 +216,7 @@ void TfcolorTable::FormResize()
 {
     TDBCtrlGrid* grid = ui->cg_colorTable;
     grid->SetRowCount((grid->height() - 20) / 50);
-    grid->SetColCount((grid->width() - 20) / (15 * m_charSize));
+    grid->SetColCount((grid->width() - 20) / (15 * std::max(1, m_charSize)));
 }
 
 void TfcolorTable::tcolorTableAfterInsert()

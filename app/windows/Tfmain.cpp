@@ -668,9 +668,15 @@ void Tfmain::DoGridLayout(quint8 Mode)
             return;
         if (t->FieldValue(countField).toInt() != grid->ColumnCount())
             return;
-        // A layout that cannot be read is ignored without a word.
+        // A layout that cannot be read is ignored without a word; one far too long is not
+        // even converted.
+        const QVariant stored = t->FieldValue(layoutField);
+        const qsizetype size
+            = stored.typeId() == QMetaType::QString ? stored.toString().size() : stored.toByteArray().size();
+        if (size > TfmainGrid::kMaxLayoutBytes)
+            return;
         try {
-            grid->RestoreLayout(t->FieldValue(layoutField).toByteArray());
+            grid->RestoreLayout(stored.toByteArray());
         } catch (...) {
         }
         break;

@@ -546,6 +546,8 @@ QByteArray TfmainGrid::StoreLayout() const
 
 bool TfmainGrid::RestoreLayout(const QByteArray& layout)
 {
+    if (layout.size() > kMaxLayoutBytes)
+        return false;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(layout, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())

@@ -101,8 +101,10 @@ public:
     // shown with their widths and whether they are hidden.
     QByteArray StoreLayout() const;
     // Applies a stored layout to the columns there are; false (and nothing changed) when the
-    // text cannot be read.
+    // text cannot be read or is longer than kMaxLayoutBytes.
     bool RestoreLayout(const QByteArray& layout);
+    // A layout takes some 50 bytes a column: one beyond this is not read at all.
+    static constexpr qsizetype kMaxLayoutBytes = 1024 * 1024;
 
     // The record rows selected, in the order they were selected, without the new-record row.
     QList<int> SelectedRecordRows() const;

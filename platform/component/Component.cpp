@@ -55,14 +55,7 @@ TComponent::TComponent(TComponent* owner)
 
 TComponent::~TComponent()
 {
-    m_state |= csDestroying;
-    // Everyone who watches this component lets go of it first.
-    const auto watchers = m_freeNotifies;
-    m_freeNotifies.clear();
-    for (TComponent* w : watchers) {
-        removeFromList(w->m_freeNotifies, this);
-        w->Notification(this, TOperation::opRemove);
-    }
+    NotifyWatchersOfRemoval();
     DestroyComponents();
     const auto controls = std::exchange(m_controls, {});
     for (TComponent* c : controls)
@@ -71,6 +64,17 @@ TComponent::~TComponent()
         removeFromList(m_parent->m_controls, this);
     if (m_owner)
         m_owner->removeComponent(this);
+}
+
+void TComponent::NotifyWatchersOfRemoval()
+{
+    m_state |= csDestroying;
+    // Everyone who watches this component lets go of it first.
+    const auto watchers = std::exchange(m_freeNotifies, {});
+    for (TComponent* w : watchers) {
+        removeFromList(w->m_freeNotifies, this);
+        w->Notification(this, TOperation::opRemove);
+    }
 }
 
 void TComponent::indexName(TComponent* c)

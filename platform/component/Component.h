@@ -93,6 +93,12 @@ public:
     // components: a component that refers to another must watch it. Overrides call the base.
     virtual void Notification(TComponent* component, TOperation operation);
 
+protected:
+    // Tells every component that watches this one that it goes, and lets go of them. A class
+    // whose objects are watched calls it first in its destructor, so that the watchers meet
+    // an object that is still of its class; ~TComponent does it for the rest.
+    void NotifyWatchersOfRemoval();
+
 private:
     void insertComponent(TComponent* c);
     void removeComponent(TComponent* c);

@@ -2,6 +2,12 @@
 
 #include "base/Exceptions.h"
 
+// Watchers meet a data set or data source still of its class (they compare and let go of it).
+TDataSet::~TDataSet()
+{
+    NotifyWatchersOfRemoval();
+}
+
 int TDataSet::FieldByName(const QString& name) const
 {
     const int i = FindField(name);
@@ -16,6 +22,11 @@ TFieldDef TDataSet::FieldDef(int index) const
     def.Name = FieldName(index);
     def.Size = FieldSize(index);
     return def;
+}
+
+TDataSource::~TDataSource()
+{
+    NotifyWatchersOfRemoval();
 }
 
 void TDataSource::SetDataSet(TDataSet* ds)

@@ -18,6 +18,7 @@ public:
         : TComponent(owner)
     {
     }
+    ~TDataSet() override;
 
     // --- state
     virtual bool Active() const = 0;
@@ -98,6 +99,7 @@ public:
         : TComponent(owner)
     {
     }
+    ~TDataSource() override;
     TDataSet* DataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet* ds);
     void Notification(TComponent* component, TOperation operation) override;

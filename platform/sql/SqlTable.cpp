@@ -13,6 +13,14 @@
 
 #include <algorithm>
 
+ETooManyColumns::ETooManyColumns(const QString& table, int columns)
+    : Exception(QStringLiteral("Table \"%1\" has %2 columns: SQLite cannot read its rows in one result")
+                    .arg(table, QString::number(columns)))
+    , Table(table)
+    , Columns(columns)
+{
+}
+
 TSqlTable::TSqlTable(TComponent* owner)
     : TBufferedDataSet(owner)
 {
@@ -218,9 +226,15 @@ void TSqlTable::openStorage()
         f.name = q.value(1).toString();
         f.declaredType = q.value(2).toString();
         f.kind = KindOfDeclaredType(f.declaredType, &f.size);
+        // The program's size holds unless the stored column is shorter; a column stored without
+        // a size (TEXT, or no type) has the program's.
         auto it = m_sizeOverride.constFind(f.name.toLower());
-        if (it != m_sizeOverride.constEnd() && (f.kind == fkString || f.kind == fkWideString))
-            f.size = f.size > 0 ? qMin(f.size, *it) : *it;
+        if (it != m_sizeOverride.constEnd()) {
+            if (f.kind == fkString || f.kind == fkWideString)
+                f.size = f.size > 0 ? qMin(f.size, *it) : *it;
+            else if (f.kind == fkMemo || f.kind == fkUnknown)
+                f.size = *it;
+        }
         if (q.value(5).toInt() > 0)
             keyParts.append(int(fields.size()));
         fields.append(f);
@@ -250,11 +264,17 @@ void TSqlTable::openStorage()
                                            "KEY nor a row id under a name (rowid, _rowid_, oid) that none of its "
                                            "columns uses.")
                                 .arg(realName, m_db->Location()));
+        // The row id comes with the columns: a table as wide as SQLite's limit cannot be read.
+        if (!m_structureOnly
+            && !probe.exec(QStringLiteral("SELECT %1, * FROM %2 LIMIT 0").arg(key, TSqlDatabase::QuoteIdent(realName))))
+            throw ETooManyColumns(realName, int(fields.size()));
     }
     m_fields = fields;
     m_tableName = realName;
     m_key = key;
     m_keyField = keyField;
+    if (m_structureOnly)
+        return;
     try {
         auto rows = readRows();
         m_rows.assign(rows.begin(), rows.end());
@@ -273,20 +293,24 @@ QVector<TSqlTable::Row> TSqlTable::readRows(const QString& where, qint64 key) co
 {
     QSqlQuery q(m_db->Connection());
     q.setForwardOnly(true);
-    const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    // A key that is a column comes with the others; a row id is selected before them.
+    const bool keyColumn = m_keyField >= 0;
+    const QString k = keyColumn ? TSqlDatabase::QuoteIdent(m_key) : m_key;
     q.prepare(
-        QStringLiteral("SELECT %1, * FROM %2 %3 ORDER BY %1").arg(k, TSqlDatabase::QuoteIdent(m_tableName), where));
+        QStringLiteral("SELECT %1* FROM %2 %3 ORDER BY %4")
+            .arg(keyColumn ? QString() : k + QStringLiteral(", "), TSqlDatabase::QuoteIdent(m_tableName), where, k));
     if (!where.isEmpty())
         q.addBindValue(key);
     if (!q.exec())
         throw Exception(QStringLiteral("Table \"%1\" cannot be read: %2").arg(m_tableName, q.lastError().text()));
+    const int first = keyColumn ? 0 : 1;
     QVector<Row> rows;
     while (q.next()) {
         Row r;
-        r.key = q.value(0).toLongLong();
         r.values.resize(m_fields.size());
         for (int i = 0; i < m_fields.size(); ++i)
-            r.values[i] = q.value(i + 1);
+            r.values[i] = q.value(i + first);
+        r.key = keyColumn ? r.values.at(m_keyField).toLongLong() : q.value(0).toLongLong();
         rows.append(std::move(r));
     }
     return rows;
@@ -406,24 +430,91 @@ void TSqlTable::insertRecord(int at, const std::vector<QVariant>& values)
     m_rows.insert(m_rows.begin() + at, std::move(row));
 }
 
+namespace
+{
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+// Runs statements as one write transaction, taken at once so that nothing comes between a
+// check and the write; rolled back when they fail.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(const QSqlDatabase& db)
+        : m_db(db)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+    }
+    ~WriteTransaction()
+    {
+        if (!m_done)
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    }
+    void commit()
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+        m_done = true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_done = false;
+};
+} // namespace
+
+ERecordChanged::ERecordChanged(TSqlTable* table)
+    : Exception(QStringLiteral("Another program has changed or deleted the record in table \"%1\" since it was read: "
+                               "nothing was saved")
+                    .arg(table->TableName()))
+    , Table(table)
+{
+}
+
 void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, const std::vector<bool>& set)
 {
     // Only the fields given a value are written: the others may have changed meanwhile.
-    QStringList sets;
+    QStringList sets, columns;
     QVariantList vals;
+    QVector<int> written;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (!set[size_t(i)])
             continue;
-        sets << TSqlDatabase::QuoteIdent(m_fields.at(i).name) + QStringLiteral("=?");
+        const QString column = TSqlDatabase::QuoteIdent(m_fields.at(i).name);
+        sets << column + QStringLiteral("=?");
+        columns << column;
         vals << values[size_t(i)];
+        written << i;
     }
     Row& row = m_rows[size_t(stored)];
     if (sets.isEmpty())
         return;
     const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    const QString table = TSqlDatabase::QuoteIdent(m_tableName);
+    WriteTransaction transaction(m_db->Connection());
+    // Another program may have written the row since it was read: what this write replaces
+    // must still be what was read, else nothing is written.
+    QSqlQuery check(m_db->Connection());
+    check.setForwardOnly(true);
+    check.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(columns.join(QLatin1Char(',')), table, k));
+    check.addBindValue(row.key);
+    if (!check.exec())
+        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(check.lastError().text()));
+    if (!check.next())
+        throw ERecordChanged(this);
+    for (int c = 0; c < written.size(); ++c)
+        if (!sameValue(check.value(c), row.values.at(written.at(c))))
+            throw ERecordChanged(this);
+    check.finish();
     QSqlQuery q(m_db->Connection());
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                  .arg(TSqlDatabase::QuoteIdent(m_tableName), sets.join(QLatin1Char(',')), k));
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), k));
     for (const QVariant& v : vals)
         q.addBindValue(v);
     q.addBindValue(row.key);
@@ -433,7 +524,9 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
         throw Exception(QStringLiteral("The record cannot be saved: it is no longer in table \"%1\"").arg(m_tableName));
     q.finish();
     const qint64 key = m_keyField >= 0 && set[size_t(m_keyField)] ? values[size_t(m_keyField)].toLongLong() : row.key;
-    row = readBack(key);
+    Row after = readBack(key);
+    transaction.commit();
+    row = std::move(after);
 }
 
 void TSqlTable::deleteRecord(int stored)

@@ -1,8 +1,10 @@
 #pragma once
+#include "base/Exceptions.h"
 #include "data/TBufferedDataSet.h"
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -39,7 +41,7 @@ public:
         QString name;
         QString declaredType; // as the schema gives it, e.g. "VARCHAR(50)"
         FieldKind kind = fkUnknown;
-        int size = 0; // declared characters of a string field, else 0
+        int size = 0; // declared characters of a text field, else 0
     };
 
     explicit TSqlTable(TComponent* owner = nullptr);
@@ -49,8 +51,13 @@ public:
     void SetDatabase(TSqlDatabase* db);
     QString TableName() const { return m_tableName; }
     void SetTableName(const QString& name);
-    // Overrides the size the schema gives a string column (the program's own declaration).
+    // The program's own size of a text column: it holds where the schema gives none or a
+    // longer one.
     void SetDeclaredSize(const QString& fieldName, int size);
+
+    // A table opened for its columns alone reads no row (the label records take the
+    // structure of "UserData", never its rows); set while closed.
+    void SetStructureOnly(bool on) { m_structureOnly = on; }
 
     const QVector<Field>& Fields() const { return m_fields; }
     // Maps a declared SQL type to a field kind and size ("NVARCHAR(20)" -> fkWideString, 20).
@@ -113,4 +120,24 @@ private:
     QString m_key; // the column rows are addressed by
     int m_keyField = -1; // its field index when it is a user column (the INTEGER PRIMARY KEY)
     std::vector<Row> m_rows;
+    bool m_structureOnly = false;
+};
+
+// A write refused because another program changed (or deleted) the row since the table read
+// it: nothing was written.
+class ERecordChanged : public Exception
+{
+public:
+    explicit ERecordChanged(TSqlTable* table);
+    const QPointer<TSqlTable> Table;
+};
+
+// A table whose rows SQLite cannot read in one result: its columns and the row key exceed
+// the library's limit of result columns.
+class ETooManyColumns : public Exception
+{
+public:
+    ETooManyColumns(const QString& table, int columns);
+    const QString Table;
+    const int Columns;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "graphics/TColor.h"
+#include "widgets/ErrorGuard.h"
 #include "widgets/UiService.h"
 
 #include <QButtonGroup>
@@ -404,6 +405,10 @@ bool TInspector::commit(TInspectorItem* item, const QVariant& value)
         return true;
     } catch (const Exception& e) {
         RefreshItem(item);
+        if (OfferRemedy(e)) {
+            RefreshItem(item);
+            return false;
+        }
         item->m_error = e.Message();
         ShowRowError(item, e.Message());
         return false;

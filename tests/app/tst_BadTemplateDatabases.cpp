@@ -1,19 +1,18 @@
 // Template databases travel between users: bad ones, made here with Qt Sql directly, give a
 // clear message or open usably, and opening never changes the file.
+#include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
 
 #include "data/TField.h"
 #include "data/TdxMemData.h"
+#include "datafile/MemDataFile.h"
 #include "sql/SqlTable.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace TemplateFixtures;
@@ -25,6 +24,15 @@ const QString kColors = QStringLiteral("\"CHAR\" VARCHAR(3), FontColor BIGINT, F
 const QString kTemplates = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50), MaxFields "
                                           "INTEGER, \"Top\" DOUBLE, \"Left\" DOUBLE, Design BLOB, DesignPro BLOB");
 
+// The columns c1 ... cN, each of that type.
+QString columns(int n, const QString& type)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QStringLiteral("c%1 %2").arg(i).arg(type);
+    return out.join(QStringLiteral(", "));
+}
+
 QByteArray hashOf(const QString& path)
 {
     QFile f(path);
@@ -35,19 +43,8 @@ QByteArray hashOf(const QString& path)
 
 void run(const QString& path, const QStringList& statements)
 {
-    const QString connection = QStringLiteral("bad-") + path;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        QSqlQuery q(db);
-        for (const QString& s : statements)
-            if (!q.exec(s))
-                qFatal("statement failed: %s: %s", qPrintable(s), qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    for (const QString& s : statements)
+        SqlFile::execute(path, s);
 }
 
 // Reads every value of every record, as windows and print runs do.
@@ -121,6 +118,26 @@ private Q_SLOTS:
             << QStringList { "DROP TABLE colortable",
                    QStringLiteral("CREATE TABLE colortable (%1, PRIMARY KEY (\"CHAR\")) WITHOUT ROWID").arg(kColors) }
             << "INTEGER PRIMARY KEY";
+        // SQLite reads at most 2000 columns in one result: the label records take their
+        // structure alone, a key column comes with the others, a row id cannot.
+        QTest::newRow("2000 userdata columns")
+            << ""
+            << QStringList { "DROP TABLE UserData",
+                   QStringLiteral("CREATE TABLE UserData (%1)").arg(columns(2000, QStringLiteral("VARCHAR(20)"))) }
+            << "";
+        QTest::newRow("templates with 2000 columns")
+            << ""
+            << QStringList { "DROP TABLE templates",
+                   QStringLiteral("CREATE TABLE templates (%1, %2)")
+                       .arg(templatesColumns(), columns(2000 - 26, QStringLiteral("INTEGER"))),
+                   "INSERT INTO templates (Bezeichnung, MaxFields) VALUES ('Etikett', 5)" }
+            << "";
+        QTest::newRow("colour table with 2000 columns")
+            << ""
+            << QStringList { "DROP TABLE colortable",
+                   QStringLiteral("CREATE TABLE colortable (%1, %2)")
+                       .arg(kColors, columns(2000 - 7, QStringLiteral("INTEGER"))) }
+            << "err_TooManyColumns";
         QTest::newRow("not SQLite") << "text" << QStringList {} << "is not a template database";
         QTest::newRow("SQLite header only") << "header" << QStringList {} << "bad.tdbd";
         QTest::newRow("cut SQLite file") << "cut"
@@ -182,6 +199,28 @@ private Q_SLOTS:
         }
         QCOMPARE(hashOf(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
+    // The widest label records SQLite allows keep and save their values.
+    void wideUserDataHoldsRecords()
+    {
+        Fixture f;
+        const QString path = f.db(QStringLiteral("wide.tdbd"), columns(2000, QStringLiteral("VARCHAR(20)")));
+        QVERIFY2(f.open(path), qPrintable(f.ui.errors().value(0)));
+        TdxMemData* data = f.module.MemData();
+        QCOMPARE(data->FieldCount(), 2001);
+        f.addRecord({ QStringLiteral("a"), QStringLiteral("b") });
+        data->Edit();
+        data->SetFieldValue(2000, QStringLiteral("last"));
+        data->Post();
+        const QString file = f.dir + QStringLiteral("/wide.tvd2");
+        SaveToBinaryFile(*data, file);
+        f.module.SetDataModified(false);
+        LoadFromBinaryFile(*data, file);
+        QCOMPARE(data->RecordCount(), 1);
+        QCOMPARE(data->FieldText(1), QStringLiteral("a"));
+        QCOMPARE(data->FieldText(2000), QStringLiteral("last"));
+        QCOMPARE(f.ui.errors(), QStringList());
     }
 };
 TN_TEST(BadTemplateDatabases);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 void TestSupport::initTestEnvironment()
@@ -80,4 +81,12 @@ QByteArray TestSupport::pictureData(const QByteArray& className, const QByteArra
     }
     out.append(graphic);
     return out;
+}
+
+qint64 TestSupport::peakMemory()
+{
+    struct rusage usage {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024; // kilobytes on Linux
 }

@@ -20,4 +20,7 @@ QByteArray rleBitmap(int w, int h);
 // Picture data of the original platform: length byte, class name, then the graphic's data
 // (sized for TBitmap and TJPEGImage).
 QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, bool sized);
+// The test process's peak resident memory so far, in bytes (getrusage). It never falls: a
+// test of a memory limit compares it before and after, and runs early in its process.
+qint64 peakMemory();
 } // namespace TestSupport

@@ -1,3 +1,4 @@
+#include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_ProgramFixtures.h"
@@ -579,6 +580,48 @@ private Q_SLOTS:
         QCOMPARE(w->g_main()->ColumnFields(), (QStringList { "Aktennummer", "Name", "Vorname", "Jahr", "Bemerkung" }));
         for (int f = 1; f <= 5; ++f)
             QVERIFY(!w->g_main()->horizontalHeader()->isSectionHidden(f));
+        QCOMPARE(p.ui.log, QStringList());
+    }
+
+    // A grid layout is a few hundred bytes: one beyond the cap is not read, so a huge one
+    // costs no more than holding it.
+    void oversizedLayoutIsIgnored_data()
+    {
+        QTest::addColumn<qint64>("entries"); // columns the layout names
+        QTest::addColumn<qint64>("padding"); // blanks after them
+        QTest::addColumn<bool>("applied");
+        const QByteArray hideJahr = R"({"view":"G_MAIN","columns":[{"field":"Jahr","width":60,"hidden":true}]})";
+        const qint64 room = TfmainGrid::kMaxLayoutBytes - hideJahr.size();
+        QTest::newRow("at the cap") << qint64(0) << room << true;
+        QTest::newRow("a byte beyond") << qint64(0) << room + 1 << false;
+        QTest::newRow("1.5 million columns") << qint64(1'500'000) << qint64(0) << false;
+    }
+    void oversizedLayoutIsIgnored()
+    {
+        QFETCH(qint64, entries);
+        QFETCH(qint64, padding);
+        QFETCH(bool, applied);
+        Program p;
+        const QString db = p.folder.standardDb();
+        // Made by SQLite itself, so that the test holds no copy of its own.
+        SqlFile::execute(db,
+            QStringLiteral("UPDATE templates SET GridFieldCount = 5, GridLayout = CAST('{\"view\":\"G_MAIN\","
+                           "\"columns\":[' || replace(hex(zeroblob(%1)), '00', '{\"field\":\"x\",\"width\":1,"
+                           "\"hidden\":false},') || '{\"field\":\"Jahr\",\"width\":60,\"hidden\":true}]}' || "
+                           "replace(hex(zeroblob(%2)), '00', ' ') AS BLOB)")
+                    .arg(entries)
+                    .arg(padding)
+                + QStringLiteral(" WHERE ID = 1"));
+        const qint64 stored
+            = SqlFile::value(db, QStringLiteral("SELECT length(GridLayout) FROM templates WHERE ID = 1")).toLongLong();
+        QVERIFY(stored >= entries * 39);
+        Tfmain* w = p.fmain();
+        w->show();
+        const qint64 before = TestSupport::peakMemory();
+        QVERIFY(p.open(db));
+        QCOMPARE(w->g_main()->horizontalHeader()->isSectionHidden(4), applied);
+        const qint64 grown = TestSupport::peakMemory() - before;
+        QVERIFY2(grown < 3 * stored + 64 * 1024 * 1024, qPrintable(QString::number(grown)));
         QCOMPARE(p.ui.log, QStringList());
     }
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -103,10 +104,57 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 } // namespace
 
+// n descriptors of an integer field "x" that no dataset has.
+QByteArray descriptors(int n)
+{
+    QByteArray out;
+    out.reserve(4 + 10 * qsizetype(n));
+    out += char(n & 0xFF);
+    out += char((n >> 8) & 0xFF);
+    out += char((n >> 16) & 0xFF);
+    out += char((n >> 24) & 0xFF);
+    for (int i = 0; i < n; ++i)
+        out += hex("04 00 00 00 03 00 02 00 78 00");
+    return out;
+}
+
 class LabelDataFile : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // First in its process, so that the peak memory before it is the start-up's.
+    void millionsOfDescriptorsAreRefusedCheaply()
+    {
+        // 5 million descriptors, 50 MB, written in pieces so that the test itself stays small.
+        const QString path = TestSupport::tempDir() + QStringLiteral("/many.tvd2");
+        const int count = 5'000'000;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(hex(kHeader191) + descriptors(count).left(4));
+            const QByteArray block = descriptors(100'000).mid(4);
+            for (int i = 0; i < count / 100'000; ++i)
+                QCOMPARE(f.write(block), block.size());
+            f.write(hex("01 01 00 00 00"));
+        }
+        const qint64 size = QFileInfo(path).size();
+        auto ds = labelRecords();
+        appendRow(*ds, { QStringLiteral("old") });
+        const qint64 before = TestSupport::peakMemory();
+        QString message;
+        try {
+            LoadFromBinaryFile(*ds, path);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        QCOMPARE(message, QStringLiteral("The data is incorrect"));
+        QVERIFY(ds->Active());
+        QCOMPARE(ds->StoredRecordCount(), 0);
+        // The file is read whole; nothing is made per descriptor.
+        const qint64 grown = TestSupport::peakMemory() - before;
+        QVERIFY2(grown < size + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
+    }
+
     void emptyIdxMapIsThe33ByteStream()
     {
         TdxMemData idxMap;
@@ -308,6 +356,8 @@ private Q_SLOTS:
         QTest::newRow("negative descriptor count") << hex(kHeader191) + hex("FF FF FF FF 00 00") << 0;
         QTest::newRow("more descriptors than bytes") << hex(kHeader191) + hex("E8 03 00 00 04 00 00 00 03 00") << 0;
         QTest::newRow("descriptor count zero with bytes after") << hex(kHeader191) + hex("00 00 00 00 01") << 0;
+        QTest::newRow("more descriptors than a table has columns")
+            << hex(kHeader191) + descriptors(32768) + QByteArray(5 * 32768, '\0') << 0;
         QTest::newRow("negative stored size")
             << hex(kHeader191) + hex("01 00 00 00 FF FF FF FF 03 00 02 00 41 00 01") << 0;
         QTest::newRow("name length 256") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 00 01")
@@ -404,6 +454,8 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << 0;
         QTest::newRow("idxMap") << hex(kIdxMap) << 0;
         QTest::newRow("no fields, no records") << hex(kHeader191) + hex("00 00 00 00") << 0;
+        QTest::newRow("as many descriptors as a table has columns")
+            << hex(kHeader191) + descriptors(32767) + QByteArray(5 * 32767, '\0') << 1;
         QTest::newRow("name of 254 characters") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF 00")
                 + QByteArray(254, 'a')
                 + hex("00 01 01 00 00 00") << 1;

@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/resource.h>
-
 using namespace TemplateFixtures;
 using ExchangeFixtures::python;
 using ExchangeFixtures::writeFile;
@@ -30,9 +28,7 @@ const QString kMake = QStringLiteral(TAVINDOR_SOURCE_DIR "/tests/app/exchange/ma
 
 long peakRssMb()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    return long(TestSupport::peakMemory() / (1024 * 1024));
 }
 
 void make(const QString& kind, const QString& path)

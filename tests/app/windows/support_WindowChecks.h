@@ -1,14 +1,5 @@
 #pragma once
-#include <QString>
-#include <QVariant>
-#include <QVariantList>
+#include "SqlFile.h"
 
-// Reads a database file through its own SQLite connection, apart from the program's layer.
-namespace WindowChecks
-{
-// The rows of a query, each as a list of values.
-QList<QVariantList> query(const QString& dbFile, const QString& sql);
-QVariant value(const QString& dbFile, const QString& sql);
-// Runs one statement that changes the file.
-void execute(const QString& dbFile, const QString& sql);
-} // namespace WindowChecks
+// The windows' tests read the database files as another program would.
+namespace WindowChecks = SqlFile;

@@ -240,6 +240,51 @@ private Q_SLOTS:
         QCOMPARE(g->ColCount(), width == 1900 ? 2 : 1);
     }
 
+    // A key column stored without a size counts as 50 characters in the window (3 in dm's
+    // table), so the panel grid never divides by 0.
+    void keyColumnWithoutSize_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::newRow("TEXT") << "\"CHAR\" TEXT";
+        QTest::newRow("no type") << "\"CHAR\"";
+        QTest::newRow("VARCHAR without a size") << "\"CHAR\" VARCHAR";
+    }
+    void keyColumnWithoutSize()
+    {
+        QFETCH(QString, declaration);
+        FontWindow mainWindow;
+        Fixture f;
+        ScopedMainWindow scoped { &mainWindow };
+        const QString file = makeTemplateDb(f.dir + QStringLiteral("/Farben.tdbd"), defaultUserData(),
+            declaration
+                + QStringLiteral(", FontColor BIGINT, FontName VARCHAR(50), FontSize INTEGER, FontStyle INTEGER, "
+                                 "BackColor BIGINT, FontOutline BOOLEAN"));
+        WindowChecks::execute(file, "INSERT INTO colortable VALUES ('A', 16777215, 'Arial', 14, 0, 224, 0)");
+        QVERIFY(f.open(file));
+        TSqlTable* main = f.module.tcolorTable();
+        QCOMPARE(main->FieldSize(main->FieldByName("CHAR")), 3);
+
+        TfcolorTable w;
+        w.resize(1900, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.CharSize(), 50);
+        w.resize(824, 517);
+        QCoreApplication::processEvents();
+        TDBCtrlGrid* g = w.cg_colorTable();
+        QCOMPARE(g->ColCount(), qBound(1, (g->width() - 20) / 750, 100));
+        const QImage img = g->grab().toImage();
+        QVERIFY(TestSupport::countColor(img, rgbOf(TColor(224)), g->PanelRect(0)) > 0);
+        w.cxDBNavigator1()->Click(TDBNavigator::nbInsert);
+        QCOMPARE(
+            value(file, "SELECT COUNT(*) FROM colortable WHERE length(\"CHAR\")=50 AND replace(\"CHAR\", '?', '')=''")
+                .toInt(),
+            1);
+        QCOMPARE(f.ui.errors(), QStringList());
+        f.ui.confirmAnswers = { true };
+        w.close();
+    }
+
     void panelsPaintTheirRowsLook()
     {
         ColorFixture c;
@@ -287,6 +332,30 @@ private Q_SLOTS:
         QVERIFY(c.f.ui.errors().first().startsWith(QStringLiteral("CHAR: ")));
         QCOMPARE(key->Value().toString(), QStringLiteral("SCH"));
         QCOMPARE(c.t()->State(), TDataSetState::dsBrowse);
+    }
+
+    // Another program changed the row since the window read it: the outline is not written;
+    // No keeps the window's view, Yes reloads the stored row.
+    void changedElsewhere()
+    {
+        ColorFixture c;
+        c.go("A");
+        WindowChecks::execute(c.file, "UPDATE colortable SET FontOutline = 0, BackColor = 255 WHERE \"CHAR\" = 'A'");
+        c.f.ui.confirmAnswers = { false };
+        c.w.a_fontOutline()->trigger();
+        QCOMPARE(c.f.ui.confirms(), QStringList { "str_colorChanged" });
+        QCOMPARE(c.stored("FontOutline", "A").toInt(), 0);
+        QCOMPARE(c.t()->State(), TDataSetState::dsBrowse);
+        QCOMPARE(c.t()->FieldValue(c.t()->FieldByName("BackColor")).toInt(), 224);
+        c.f.ui.confirmAnswers = { true };
+        c.w.a_fontOutline()->trigger();
+        QCOMPARE(c.f.ui.confirms().size(), 2);
+        QCOMPARE(c.t()->FieldValue(c.t()->FieldByName("BackColor")).toInt(), 255);
+        QCOMPARE(c.t()->FieldValue(c.t()->FieldByName("CHAR")).toString(), QStringLiteral("A"));
+        c.w.a_fontOutline()->trigger();
+        QCOMPARE(c.stored("FontOutline", "A").toInt(), 1);
+        QCOMPARE(c.stored("BackColor", "A").toInt(), 255);
+        QCOMPARE(c.f.ui.errors(), QStringList());
     }
 
     void closing()

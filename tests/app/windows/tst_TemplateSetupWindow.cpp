@@ -248,6 +248,31 @@ private Q_SLOTS:
         QCOMPARE(s.stored("Bezeichnung", 1).toString(), QStringLiteral("Etiketten 70 x 36"));
     }
 
+    // Another program changed the template since the window read it: a change of the same
+    // value is not written; Yes reloads the stored values. Other columns are written.
+    void changedElsewhere()
+    {
+        SetupFixture s;
+        WindowChecks::execute(s.file, "UPDATE templates SET ColCount = 9, RowCount = 2 WHERE ID = 1");
+        s.f.ui.confirmAnswers = { true };
+        QVERIFY(!s.w->NxInsp()->SetItemValue(s.row("NxColCount"), 4));
+        QCOMPARE(s.f.ui.confirms(), QStringList { "str_templateChanged" });
+        QCOMPARE(s.f.ui.errors(), QStringList());
+        QCOMPARE(s.stored("ColCount", 1).toInt(), 9);
+        QCOMPARE(s.t()->State(), TDataSetState::dsBrowse);
+        QCOMPARE(s.row("NxColCount")->Value().toInt(), 9);
+        QVERIFY(s.row("NxColCount")->ErrorText().isEmpty());
+        // Reloaded, the next change is written.
+        QVERIFY(s.w->NxInsp()->SetItemValue(s.row("NxColCount"), 4));
+        QCOMPARE(s.stored("ColCount", 1).toInt(), 4);
+        QCOMPARE(s.stored("RowCount", 1).toInt(), 2);
+        WindowChecks::execute(s.file, "UPDATE templates SET RowCount = 3 WHERE ID = 1");
+        QVERIFY(s.w->NxInsp()->SetItemValue(s.row("NxColCount"), 5));
+        QCOMPARE(s.stored("ColCount", 1).toInt(), 5);
+        QCOMPARE(s.stored("RowCount", 1).toInt(), 3);
+        QCOMPARE(s.f.ui.confirms().size(), 1);
+    }
+
     void gridNamesArePostedAndApplied()
     {
         SetupFixture s;

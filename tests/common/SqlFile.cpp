@@ -1,11 +1,11 @@
-#include "support_WindowChecks.h"
+#include "SqlFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace WindowChecks
+namespace SqlFile
 {
 QList<QVariantList> query(const QString& dbFile, const QString& sql)
 {
@@ -55,4 +55,4 @@ QVariant value(const QString& dbFile, const QString& sql)
     const QList<QVariantList> rows = query(dbFile, sql);
     return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
 }
-} // namespace WindowChecks
+} // namespace SqlFile
