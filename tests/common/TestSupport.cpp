@@ -2,8 +2,11 @@
 
 #include "base/Screen.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 #include <memory>
 #include <vector>
@@ -80,4 +83,18 @@ QByteArray TestSupport::pictureData(const QByteArray& className, const QByteArra
     }
     out.append(graphic);
     return out;
+}
+
+void TestSupport::typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 namespace TestSupport
 {
 // Fixes what tests depend on: screen 96 pixels per inch, C locale.
@@ -20,4 +22,6 @@ QByteArray rleBitmap(int w, int h);
 // Picture data of the original platform: length byte, class name, then the graphic's data
 // (sized for TBitmap and TJPEGImage).
 QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, bool sized);
+// Types text into the widget key by key; characters beyond ASCII arrive as the keys' text.
+void typeText(QWidget* target, const QString& text);
 } // namespace TestSupport
