@@ -2,8 +2,11 @@
 
 #include "base/Screen.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 #include <memory>
 #include <sys/resource.h>
@@ -89,4 +92,18 @@ qint64 TestSupport::peakMemory()
     };
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+void TestSupport::typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 namespace TestSupport
 {
 // Fixes what tests depend on: screen 96 pixels per inch, C locale.
@@ -23,4 +25,6 @@ QByteArray pictureData(const QByteArray& className, const QByteArray& graphic, b
 // The test process's peak resident memory so far, in bytes (getrusage). It never falls: a
 // test of a memory limit compares it before and after, and runs early in its process.
 qint64 peakMemory();
+// Types text into the widget key by key; characters beyond ASCII arrive as the keys' text.
+void typeText(QWidget* target, const QString& text);
 } // namespace TestSupport

@@ -67,18 +67,9 @@ QString snapshot(Program& p)
 // Sends keys where a user's typing goes: into the cell's editor while one is open.
 void typeInto(TfmainGrid* grid, const QString& text)
 {
-    for (const QChar c : text) {
-        QWidget* target = grid->IsEditing() ? grid->indexWidget(grid->currentIndex()) : static_cast<QWidget*>(grid);
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, char(c.unicode()));
-            continue;
-        }
-        // Characters beyond ASCII arrive as text.
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    for (const QChar c : text)
+        TestSupport::typeText(
+            grid->IsEditing() ? grid->indexWidget(grid->currentIndex()) : static_cast<QWidget*>(grid), QString(c));
 }
 
 void pressKey(TfmainGrid* grid, Qt::Key key)

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QTableView>
@@ -135,21 +134,6 @@ struct SetupFixture {
         return value(file, QStringLiteral("SELECT \"%1\" FROM templates WHERE ID=%2").arg(field).arg(id));
     }
 };
-// Types text into a widget key by key; characters beyond ASCII arrive as text.
-void typeText(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 // Keeps the warnings Qt prints while it lives.
 struct WarningCatcher {
     static QStringList& caught()
@@ -312,11 +296,11 @@ private Q_SLOTS:
             QTest::keyClick(s.grid(), 'R');
             edit = editor();
             QVERIFY(edit);
-            typeText(edit, QStringLiteral("ücken schmal"));
+            TestSupport::typeText(edit, QStringLiteral("ücken schmal"));
         } else {
             QVERIFY(edit);
             edit->selectAll();
-            typeText(edit, QStringLiteral("Rücken schmal"));
+            TestSupport::typeText(edit, QStringLiteral("Rücken schmal"));
         }
         QTest::keyClick(edit, Qt::Key_Return);
         // The editor commits from the event loop.
