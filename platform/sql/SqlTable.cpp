@@ -1,4 +1,5 @@
 #include "sql/SqlTable.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "sql/SqlDatabase.h"
@@ -207,10 +208,10 @@ void TSqlTable::openStorage()
         if (t.compare(m_tableName, Qt::CaseInsensitive) == 0)
             realName = t;
     if (realName.isEmpty())
-        throw Exception(QStringLiteral("Table \"%1\" not found in \"%2\"").arg(m_tableName, m_db->Location()));
+        throw Exception(LangText("err_table_missing", { m_tableName, m_db->Location() }));
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(TSqlDatabase::QuoteIdent(realName))))
-        throw Exception(q.lastError().text());
+        throw Exception(LangText("err_table_read", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     QVector<Field> fields;
     QVector<int> keyParts;
     while (q.next()) {
@@ -246,10 +247,7 @@ void TSqlTable::openStorage()
         QSqlQuery probe(db);
         if (key.isEmpty()
             || !probe.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(key, TSqlDatabase::QuoteIdent(realName))))
-            throw Exception(QStringLiteral("Table \"%1\" in \"%2\" cannot be edited: it has neither an INTEGER PRIMARY "
-                                           "KEY nor a row id under a name (rowid, _rowid_, oid) that none of its "
-                                           "columns uses.")
-                                .arg(realName, m_db->Location()));
+            throw Exception(LangText("err_table_no_key", { realName, m_db->Location() }));
     }
     m_fields = fields;
     m_tableName = realName;
@@ -279,7 +277,7 @@ QVector<TSqlTable::Row> TSqlTable::readRows(const QString& where, qint64 key) co
     if (!where.isEmpty())
         q.addBindValue(key);
     if (!q.exec())
-        throw Exception(QStringLiteral("Table \"%1\" cannot be read: %2").arg(m_tableName, q.lastError().text()));
+        throw Exception(LangText("err_table_read", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     QVector<Row> rows;
     while (q.next()) {
         Row r;
@@ -297,7 +295,7 @@ TSqlTable::Row TSqlTable::readBack(qint64 key) const
     const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
     const QVector<Row> rows = readRows(QStringLiteral("WHERE %1=?").arg(k), key);
     if (rows.size() != 1)
-        throw Exception(QStringLiteral("The record cannot be read back from table \"%1\"").arg(m_tableName));
+        throw Exception(LangText("err_record_read_back", { m_tableName }));
     return rows.first();
 }
 
@@ -342,8 +340,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
     case fkWideString: {
         const QString s = v.toString();
         if (f.size > 0 && s.size() > f.size)
-            throw Exception(QStringLiteral("The value for %1 is too long: at most %2 characters")
-                                .arg(f.name, QString::number(f.size)));
+            throw Exception(LangText("err_value_too_long", { f.name, QString::number(f.size), m_tableName }));
         return s;
     }
     case fkInteger:
@@ -351,7 +348,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
         if (!ok)
-            throw Exception(QStringLiteral("'%1' is not a valid integer value for %2").arg(v.toString(), f.name));
+            throw Exception(LangText("err_value_not_integer", { v.toString(), f.name, m_tableName }));
         return n;
     }
     case fkBoolean:
@@ -361,8 +358,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            throw Exception(
-                QStringLiteral("'%1' is not a valid floating point value for %2").arg(v.toString(), f.name));
+            throw Exception(LangText("err_value_not_number", { v.toString(), f.name, m_tableName }));
         return d;
     }
     case fkBlob:
@@ -397,7 +393,7 @@ void TSqlTable::insertRecord(int at, const std::vector<QVariant>& values)
     for (const QVariant& v : vals)
         q.addBindValue(v);
     if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+        throw Exception(LangText("err_record_save", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     const qint64 key = m_keyField >= 0 && !values[size_t(m_keyField)].isNull() ? values[size_t(m_keyField)].toLongLong()
                                                                                : q.lastInsertId().toLongLong();
     q.finish();
@@ -428,9 +424,9 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
         q.addBindValue(v);
     q.addBindValue(row.key);
     if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+        throw Exception(LangText("err_record_save", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     if (q.numRowsAffected() != 1)
-        throw Exception(QStringLiteral("The record cannot be saved: it is no longer in table \"%1\"").arg(m_tableName));
+        throw Exception(LangText("err_record_gone", { m_tableName }));
     q.finish();
     const qint64 key = m_keyField >= 0 && set[size_t(m_keyField)] ? values[size_t(m_keyField)].toLongLong() : row.key;
     row = readBack(key);
@@ -443,7 +439,7 @@ void TSqlTable::deleteRecord(int stored)
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(TSqlDatabase::QuoteIdent(m_tableName), k));
     q.addBindValue(m_rows[size_t(stored)].key);
     if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be deleted: %1").arg(q.lastError().text()));
+        throw Exception(LangText("err_record_delete", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     m_rows.erase(m_rows.begin() + stored);
 }
 
