@@ -108,9 +108,8 @@ private Q_SLOTS:
         };
         QTest::newRow("import that does not fit, German")
             << "Deutsch" << unfitImport
-            << QString::fromUtf8("Der Import wurde in Zeile 1 angehalten: Die Kopfzeile nennt keines der "
-                                 "Etikettenfelder (%2). Benennen Sie die Spalten wie die Felder oder schalten Sie "
-                                 "„Erste Zeile enthält die Feldnamen“ aus. Die Etikettendaten sind unverändert.");
+            << QString::fromUtf8("Der Import wurde in Zeile 1 angehalten: Die Quelle füllt keines der Felder. Ihre "
+                                 "Spalten müssen nach den Feldern benannt sein oder in deren Reihenfolge stehen (%2).");
     }
     void errorsInTheChosenLanguage()
     {
