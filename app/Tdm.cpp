@@ -1,4 +1,5 @@
 #include "Tdm.h"
+#include "base/LangText.h"
 
 #include "ActionImages.h"
 #include "SystemHelpers.h"
@@ -384,11 +385,9 @@ void Tdm::RunAutoLoad()
             // An unknown template would print the records on the wrong labels.
             if (!templates->tTemplates()->Active()
                 || !templates->tTemplates()->Locate(QStringLiteral("ID"), qint64(autoLoad.TemplateID)))
-                throw Exception(
-                    QStringLiteral("The template database \"%1\" has no template with the ID %2 (key "
-                                   "\"TemplateID\" of the section \"AUTOLOAD\" in \"%3\").")
-                        .arg(QDir::toNativeSeparators(autoLoad.TemplateFile), QString::number(autoLoad.TemplateID),
-                            QDir::toNativeSeparators(importSpecFile)));
+                throw Exception(LangText("err_autoload_template",
+                    { QDir::toNativeSeparators(autoLoad.TemplateFile), QString::number(autoLoad.TemplateID),
+                        QDir::toNativeSeparators(importSpecFile) }));
             templates->SelectTemplate(autoLoad.TemplateID);
         }
         Tdm_import::ExecuteImport(importSpecFile);
@@ -440,9 +439,8 @@ void Tdm::LoadPrinterOffsets(const QString& PrinterName, TPrinterOffsets& Offset
 void Tdm::SavePrinterOffsets(const QString& PrinterName, const TPrinterOffsets& Offsets)
 {
     if (!IniFile::isValidSectionName(PrinterName))
-        throw Exception(QStringLiteral("The offsets of the printer \"%1\" cannot be saved: its name cannot be a "
-                                       "section name of the settings file %2")
-                            .arg(PrinterName, QDir::toNativeSeparators(GetIniFileName())));
+        throw Exception(
+            LangText("err_offsets_printer_name", { PrinterName, QDir::toNativeSeparators(GetIniFileName()) }));
     if (!Ui().Confirm(GetLangText(QStringLiteral("str_SavePrinterSetup")), UiService::Yes))
         return;
     IniFile ini(GetIniFileName());
@@ -578,12 +576,9 @@ void Tdm::CheckUserDataFields(const TSqlTable& table)
         if (def.DataType == ftUnknown)
             continue;
         if (!Win1252::canEncode(def.Name) || def.Name.size() > kMaxStoredNameLength)
-            throw Exception(
-                QStringLiteral("The template database \"%1\" cannot be used: the column \"%2\" of the table "
-                               "\"%3\" has a name that label data files cannot store (at most %4 characters "
-                               "of the Windows-1252 code page).")
-                    .arg(QDir::toNativeSeparators(table.Database()->Location()), def.Name, table.TableName(),
-                        QString::number(kMaxStoredNameLength)));
+            throw Exception(LangText("err_db_column_name",
+                { QDir::toNativeSeparators(table.Database()->Location()), def.Name, table.TableName(),
+                    QString::number(kMaxStoredNameLength) }));
     }
 }
 

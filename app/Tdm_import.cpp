@@ -1,4 +1,5 @@
 #include "Tdm_import.h"
+#include "base/LangText.h"
 
 #include "Tdm.h"
 #include "Tdm_language.h"
@@ -98,28 +99,26 @@ Tdm_import::AutoLoad Tdm_import::ReadAutoLoad(const QString& profileFile)
 {
     const QString where = QDir::toNativeSeparators(profileFile);
     if (!QFileInfo(profileFile).isFile())
-        throw EFileError(QStringLiteral("The profile %1 does not exist").arg(where));
+        throw EFileError(LangText("err_profile_missing", { where }));
     IniFile ini(profileFile);
     if (!ini.sectionExists(kAutoLoad))
-        throw Exception(
-            QStringLiteral("The profile %1 has no section [AUTOLOAD]: it names no template database").arg(where));
+        throw Exception(LangText("err_autoload_section", { where }));
     AutoLoad a;
     const QString file = ini.readString(kAutoLoad, QStringLiteral("TEMPLATEFILE"));
     if (file.trimmed().isEmpty())
-        throw Exception(QStringLiteral("The profile %1 names no template database (TEMPLATEFILE)").arg(where));
+        throw Exception(LangText("err_autoload_no_db", { where }));
     try {
         a.TemplateFile = Exchange::ResolveProfilePath(profileFile, file);
     } catch (const EFileError& e) {
-        throw EFileError(QStringLiteral("The profile %1 names the template database %2 (TEMPLATEFILE): %3")
-                             .arg(where, file.trimmed(), e.Message()));
+        throw EFileError(LangText("err_autoload_db", { where, file.trimmed(), e.Message() }));
     }
     if (!ini.valueExists(kAutoLoad, QStringLiteral("TemplateID")))
-        throw Exception(QStringLiteral("The profile %1 names no template (TemplateID)").arg(where));
+        throw Exception(LangText("err_autoload_no_id", { where }));
     bool ok = false;
     a.TemplateID = ini.readString(kAutoLoad, QStringLiteral("TemplateID")).toInt(&ok);
     if (!ok)
-        throw Exception(QStringLiteral("The profile %1: TemplateID '%2' is no number")
-                            .arg(where, ini.readString(kAutoLoad, QStringLiteral("TemplateID"))));
+        throw Exception(
+            LangText("err_autoload_id", { where, ini.readString(kAutoLoad, QStringLiteral("TemplateID")) }));
     return a;
 }
 

@@ -1,6 +1,7 @@
 #include "Tdm_language.h"
 
 #include "Tdm.h"
+#include "base/LangText.h"
 #include "base/Win1252.h"
 #include "widgets/TsiLangLinked.h"
 
@@ -21,6 +22,10 @@
 namespace
 {
 Tdm_language* g_dm_language = nullptr;
+QString g_activeLanguage = QStringLiteral("Deutsch");
+// The common container's texts in the active language: the texts of the lower layers.
+QHash<QString, QString> g_commonTexts;
+TextLookup g_lookupBefore;
 
 QString decodeText(QByteArray data)
 {
@@ -232,13 +237,20 @@ Tdm_language::Tdm_language(TComponent* owner)
 {
     SetName(QStringLiteral("dm_language"));
     g_dm_language = this;
+    g_lookupBefore = SetTextLookup([](const QString& key) {
+        const QString text = g_commonTexts.value(key);
+        return text.isEmpty() && g_lookupBefore ? g_lookupBefore(key) : text;
+    });
     DataModuleCreate();
 }
 
 Tdm_language::~Tdm_language()
 {
-    if (g_dm_language == this)
+    if (g_dm_language == this) {
         g_dm_language = nullptr;
+        g_commonTexts.clear();
+        SetTextLookup(std::move(g_lookupBefore));
+    }
 }
 
 void Tdm_language::DataModuleCreate()
@@ -248,7 +260,12 @@ void Tdm_language::DataModuleCreate()
 
 QString Tdm_language::ActiveLanguage()
 {
-    return QStringLiteral("Deutsch");
+    return g_activeLanguage;
+}
+
+void Tdm_language::SetActiveLanguage(const QString& language)
+{
+    g_activeLanguage = language;
 }
 
 QString Tdm_language::SectionKey(const QString& owner, const QString& language)
@@ -300,6 +317,8 @@ void Tdm_language::LoadLanguageFile(TsiLangLinked* Container)
     const LanguageTexts texts = ReadLanguageFile(main->LangFile(), &ok);
     if (!ok)
         return;
+    if (!Container)
+        g_commonTexts = texts.value(SectionKey(CommonContainer(), ActiveLanguage()));
     const QList<TsiLangLinked*> containers = Container ? QList<TsiLangLinked*> { Container } : TsiLangLinked::Linked();
     for (TsiLangLinked* c : containers) {
         if (!c->Owner())

@@ -32,8 +32,12 @@ public:
     explicit Tdm_language(TComponent* owner = nullptr);
     ~Tdm_language() override;
 
-    // The language shown: "Deutsch".
+    // The language shown: "Deutsch". Tests choose "English" before the file is loaded.
     static QString ActiveLanguage();
+    static void SetActiveLanguage(const QString& language);
+    // The section of the common container: message-box titles and buttons, and the texts of the
+    // lower layers (errors), which LangText looks up while this module exists.
+    static QString CommonContainer() { return QStringLiteral("Language"); }
 
     // Loads the file at LangFile of dm into every linked container (Container null) or into
     // Container alone, and translates their owners. Without a file nothing changes.

@@ -385,7 +385,7 @@ void Tdm_templates::SaveLabelDesign()
 void Tdm_templates::EditLabelDesign(quint8 Mode, TDataSet* DataSet)
 {
     if (!dm()->Professional()) {
-        Ui().ShowMessage(QStringLiteral("This is not a Profession-Templatefile !"));
+        Ui().ShowMessage(dm()->GetLangText(QStringLiteral("str_not_professional")));
         return;
     }
     switch (Mode) {

@@ -1,4 +1,5 @@
 #include "TBaseLabelPrint.h"
+#include "base/LangText.h"
 
 #include "Graphic.h"
 #include "base/Exceptions.h"
@@ -12,14 +13,10 @@ namespace
 {
 // No sheet holds more labels along one side than it has millimetres; a metre of paper at
 // one label per millimetre is the most any page can hold.
-void checkCellCount(int value, const char* name, const char* what)
+void checkCellCount(int value, [[maybe_unused]] const char* name, const char* what)
 {
     if (value > TBaseLabelPrint::MaxCellsPerAxis)
-        throw Exception(QStringLiteral("%1 = %2: more %3 than a page can hold (at most %4)")
-                            .arg(QLatin1String(name))
-                            .arg(value)
-                            .arg(QLatin1String(what))
-                            .arg(TBaseLabelPrint::MaxCellsPerAxis));
+        throw Exception(LangText(what, { QString::number(value), QString::number(TBaseLabelPrint::MaxCellsPerAxis) }));
 }
 
 // The cells 1..count along one axis whose span [origin + step (k - 1), + size) reaches into
@@ -171,7 +168,7 @@ void TBaseLabelPrint::SetPrintOffsetY(int mm)
 
 void TBaseLabelPrint::SetPColCount(int value)
 {
-    checkCellCount(value, "_PColCount", "columns");
+    checkCellCount(value, "_PColCount", "err_too_many_columns");
     if (value == m_pColCount || value < 1)
         return;
     m_pColCount = value;
@@ -180,7 +177,7 @@ void TBaseLabelPrint::SetPColCount(int value)
 
 void TBaseLabelPrint::SetPRowCount(int value)
 {
-    checkCellCount(value, "_PRowCount", "rows");
+    checkCellCount(value, "_PRowCount", "err_too_many_rows");
     if (value == m_pRowCount || value < 1)
         return;
     m_pRowCount = value;

@@ -1,4 +1,5 @@
 #include "TLabelPrint.h"
+#include "base/LangText.h"
 
 #include "Tf_designer.h"
 
@@ -110,9 +111,9 @@ void TLabelPrint::ShowDesigner()
     const TLabelDesignerFactory& factory = designerFactory();
     std::unique_ptr<ILabelDesignerWindow> window = factory ? factory(this) : CreateLabelDesignerWindow(this);
     if (!window)
-        throw Exception(tr("The label designer is not available."));
+        throw Exception(LangText("err_no_designer"));
     if (!m_designField.IsAssigned()) {
-        UiService::instance().ShowMessage(QStringLiteral("No DesignField assigned"));
+        UiService::instance().ShowMessage(LangText("err_no_design_field"));
         return;
     }
     window->SetDesignField(m_designField);

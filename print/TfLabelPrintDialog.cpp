@@ -1,4 +1,5 @@
 #include "TfLabelPrintDialog.h"
+#include "base/LangText.h"
 
 #include "Graphic.h"
 #include "PrintUi.h"
@@ -200,7 +201,7 @@ void TfLabelPrintDialog::sb_SavePrinterSetupClick()
 {
     IPrinterOffsetsStore* store = PrintDialogServices::Offsets();
     if (!store)
-        throw Exception(tr("The printer offsets cannot be saved: there is no settings file."));
+        throw Exception(LangText("err_offsets_no_file"));
     TPrinterOffsets offsets;
     offsets.OffsetX = ui->se_POffsetX->value();
     offsets.OffsetY = ui->se_POffsetY->value();
@@ -218,8 +219,8 @@ QString TfLabelPrintDialog::AskPdfFileName()
         name += QStringLiteral(".pdf");
     const QFileInfo info(name);
     if (info.isDir())
-        throw EFileError(tr("The PDF file \"%1\" cannot be written: a folder of that name exists.")
-                             .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        throw EFileError(LangText(
+            "err_pdf_write", { QDir::toNativeSeparators(info.absoluteFilePath()), LangText("sys_is_folder") }));
     if (info.exists()
         && !PrintUi::Confirm(Text(QStringLiteral("str_overwrite_file"))
                                  .replace(QStringLiteral("%s"), QDir::toNativeSeparators(info.absoluteFilePath()))))

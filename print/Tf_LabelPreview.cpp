@@ -4,7 +4,9 @@
 #include "TLabelPrint.h"
 #include "printing/TPreview.h"
 #include "ui_Tf_LabelPreview.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 
@@ -47,6 +49,7 @@ TPreviewStatusBar* Tf_LabelPreview::psb() const
 void Tf_LabelPreview::Preview(TLabelPrint* job)
 {
     ui->pr->SetPrintJob(job);
+    PlaceWindow(this, QApplication::activeWindow(), Placement::Centred);
     show();
     raise();
     activateWindow();
@@ -56,6 +59,7 @@ void Tf_LabelPreview::PreviewModal(TLabelPrint* job)
 {
     ui->pr->SetPrintJob(job);
     setWindowModality(Qt::ApplicationModal);
+    PlaceWindow(this, QApplication::activeWindow(), Placement::Centred);
     // The window frees itself as it closes; nothing of it is touched once the loop ends.
     QEventLoop loop;
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);

@@ -442,7 +442,7 @@ Tf_designer::Tf_designer(QWidget* parent)
         al_designerUpdate();
     });
 
-    setWindowTitle(QStringLiteral("f_designer"));
+    setWindowTitle(QStringLiteral("Etikett gestalten"));
     layoutSurface();
     al_designerUpdate();
 }
@@ -738,7 +738,11 @@ int Tf_designer::FitZoom(const QSize& outer, double widthMM, double heightMM)
 
 void Tf_designer::ZoomToFit()
 {
-    const int zoom = FitZoom(ui->sb->size(), lp_main->GetWidth(), lp_main->GetHeight());
+    // The room the label has: the viewport without scroll bars, less the label's offset and the
+    // ruler-wide strip after it, so that the fitted label shows whole without scroll bars.
+    const QSize room = ui->sb->maximumViewportSize()
+        - QSize(std::max(0, lp_main->PixelLeft()) + kRuler, std::max(0, lp_main->PixelTop()) + kRuler);
+    const int zoom = FitZoom(room, lp_main->GetWidth(), lp_main->GetHeight());
     if (ui->se_Zoom->value() == zoom)
         ApplyZoom(zoom); // no change event, yet the surface may stand at another zoom
     else

@@ -1,4 +1,5 @@
 #include "datafile/MemDataFile.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace
 {
@@ -35,7 +37,7 @@ void SaveToStream(TdxMemData& dataSet, QIODevice& stream)
     MemoryStream bytes;
     SaveToStream(dataSet, bytes);
     if (stream.write(bytes.Bytes()) != bytes.Size())
-        throw EFileError(QStringLiteral("Cannot write the data. %1").arg(stream.errorString()));
+        throw EFileError(LangText("err_data_write", { stream.errorString() }));
 }
 
 void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName)
@@ -48,18 +50,17 @@ void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName)
     // (file size limit, full disk) and replaces the old file by a cut one.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+        throw EFileError(LangText("err_write_file", { nativeName(fileName), SystemErrorText(errno) }));
     const qint64 written = file.write(bytes.Bytes());
     if (written != bytes.Size()) {
         const QString reason = file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("Only %1 of %2 bytes could be written.")
-                  .arg(std::max<qint64>(written, 0))
-                  .arg(bytes.Size());
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativeName(fileName), reason));
+            ? SystemErrorText(errno)
+            : LangText(
+                "err_short_write", { QString::number(std::max<qint64>(written, 0)), QString::number(bytes.Size()) });
+        throw EFileError(LangText("err_write_file", { nativeName(fileName), reason }));
     }
     if (!file.commit())
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+        throw EFileError(LangText("err_write_file", { nativeName(fileName), SystemErrorText(errno) }));
 }
 
 void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream, QStringList* notLoaded)
@@ -92,7 +93,7 @@ void LoadFromStream(TdxMemData& dataSet, QIODevice& stream)
         return;
     }
     if (!stream.isReadable())
-        throw EFileError(QStringLiteral("Cannot read the data. %1").arg(stream.errorString()));
+        throw EFileError(LangText("err_data_read", { stream.errorString() }));
     MemoryStream bytes(stream.readAll());
     LoadFromStream(dataSet, bytes);
 }
@@ -101,10 +102,10 @@ void LoadFromBinaryFile(TdxMemData& dataSet, const QString& fileName, QStringLis
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+        throw EFileError(LangText("err_open_file", { nativeName(fileName), SystemErrorText(errno) }));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(nativeName(fileName), file.errorString()));
+        throw EFileError(LangText("err_read_file", { nativeName(fileName), SystemErrorText(errno) }));
     file.close();
     MemoryStream stream(std::move(bytes));
     LoadFromStream(dataSet, stream, notLoaded);

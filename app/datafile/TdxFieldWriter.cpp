@@ -1,4 +1,5 @@
 #include "datafile/TdxFieldWriter.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
@@ -66,8 +67,7 @@ void TdxBlobFieldWriter::WriteValue(MemoryStream& stream, const MemDataColumn& c
 {
     const QByteArrayView b = column.Blob(record);
     if (b.size() > std::numeric_limits<qint32>::max())
-        throw Exception(
-            QStringLiteral("A value of field '%1' is too large for a label data file").arg(DataSet->FieldName(Field)));
+        throw Exception(LangText("err_data_value_large", { DataSet->FieldName(Field) }));
     writeInt32(stream, qint32(b.size()));
     stream.Write(b.data(), b.size());
 }

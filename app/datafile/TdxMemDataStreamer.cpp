@@ -1,4 +1,5 @@
 #include "datafile/TdxMemDataStreamer.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
@@ -56,7 +57,7 @@ TdxMemDataStreamReader::TdxMemDataStreamReader(TdxMemData* dataSet, MemoryStream
 
 void TdxMemDataStreamReader::Damaged() const
 {
-    throw Exception(QStringLiteral("The data is incorrect"));
+    throw Exception(LangText("err_data_damaged"));
 }
 
 bool TdxMemDataStreamReader::ReadHeader()
@@ -263,9 +264,7 @@ void TdxMemDataStreamWriter::WriteAll()
     for (int f : StoredFields) {
         const QString name = DataSet->FieldName(f);
         if (name.size() > kMaxNameLength - 1 || !Win1252::canEncode(name) || name.contains(QChar(0)))
-            throw Exception(QStringLiteral("The field name '%1' cannot be saved in a label data file: a name has at "
-                                           "most %2 characters, all of them Windows-1252")
-                                .arg(name, QString::number(kMaxNameLength - 1)));
+            throw Exception(LangText("err_data_field_name", { name, QString::number(kMaxNameLength - 1) }));
     }
     Stream->Reserve(Stream->Position() + 1024 + RecordBytes());
     WriteHeader();

@@ -1,4 +1,5 @@
 #include "exchange/DataRules.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
@@ -17,7 +18,7 @@ constexpr double kMsPerDay = 86400000.0;
 
 EConvertError notValid(const QString& text, const char* what)
 {
-    return EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    return EConvertError(LangText("err_not_valid", { text, LangText(what) }));
 }
 
 // "1.234.567" grouping: groups of three after the first; the dots are dropped.
@@ -275,7 +276,7 @@ QVariant ImportValue(const QVariant& cell, const TFieldDef& def)
             return cell.toDouble() != 0;
         bool b = false;
         if (!parseBool(text, &b))
-            throw notValid(text, "Boolean value (True, False, Wahr, Falsch)");
+            throw notValid(text, "val_boolean_text");
         return b;
     }
     case ftSmallint:
@@ -289,10 +290,10 @@ QVariant ImportValue(const QVariant& cell, const TFieldDef& def)
             d = cell.toDouble();
             integral = std::isfinite(d) && d == std::floor(d);
         } else if (!parseNumber(text, &d, &integral)) {
-            throw notValid(text, "integer value");
+            throw notValid(text, "val_integer");
         }
         if (!integral || std::fabs(d) > 9.0e18)
-            throw notValid(text, "integer value");
+            throw notValid(text, "val_integer");
         if (cell.typeId() != QMetaType::Double && def.DataType == ftLargeint) {
             // Beyond 2^53 a double loses digits: read the digits themselves.
             QString digits = text;
@@ -313,13 +314,13 @@ QVariant ImportValue(const QVariant& cell, const TFieldDef& def)
         double d = 0;
         bool integral = false;
         if (!parseNumber(text, &d, &integral))
-            throw notValid(text, "number");
+            throw notValid(text, "val_number");
         return d;
     }
     case ftDate: {
         const QDateTime dt = toDateTime(cell, true);
         if (!dt.isValid())
-            throw notValid(text, "date (dd.mm.yyyy)");
+            throw notValid(text, "val_date_text");
         return dt.date();
     }
     case ftTime: {
@@ -333,14 +334,14 @@ QVariant ImportValue(const QVariant& cell, const TFieldDef& def)
         else
             t = parseTime(text);
         if (!t.isValid())
-            throw notValid(text, "time (hh:mm:ss)");
+            throw notValid(text, "val_time_text");
         return t;
     }
     case ftDateTime:
     case ftTimeStamp: {
         const QDateTime dt = toDateTime(cell, false);
         if (!dt.isValid())
-            throw notValid(text, "date and time (dd.mm.yyyy hh:mm:ss)");
+            throw notValid(text, "val_datetime_text");
         return dt;
     }
     case ftString:

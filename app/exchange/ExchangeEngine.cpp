@@ -1,4 +1,5 @@
 #include "exchange/ExchangeEngine.h"
+#include "base/LangText.h"
 
 #include "data/TdxMemData.h"
 #include "exchange/DataRules.h"
@@ -43,7 +44,7 @@ public:
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
-            throw Exception(QStringLiteral("The clipboard is not available"));
+            throw Exception(LangText("err_no_clipboard"));
         clipboard->setText(Text());
     }
 };
@@ -52,7 +53,7 @@ QString clipboardText()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        throw Exception(QStringLiteral("The clipboard is not available"));
+        throw Exception(LangText("err_no_clipboard"));
     return clipboard->text();
 }
 
@@ -102,7 +103,7 @@ std::unique_ptr<TableReader> OpenReader(const Options& o)
     default:
         break;
     }
-    throw Exception(QStringLiteral("The format %1 cannot be imported").arg(FormatKey(o.format)));
+    throw Exception(LangText("err_format_import", { FormatKey(o.format) }));
 }
 
 std::unique_ptr<TableWriter> MakeWriter(const Options& o)
@@ -125,7 +126,7 @@ std::unique_ptr<TableWriter> MakeWriter(const Options& o)
     default:
         break;
     }
-    throw Exception(QStringLiteral("The format %1 cannot be exported").arg(FormatKey(o.format)));
+    throw Exception(LangText("err_format_export", { FormatKey(o.format) }));
 }
 
 Statistics Import(TdxMemData& target, const Options& options, const ProgressFn& progress)
@@ -135,8 +136,7 @@ Statistics Import(TdxMemData& target, const Options& options, const ProgressFn& 
     if (UsesFile(options.format)) {
         const QFileInfo info(options.fileName);
         if (options.fileName.isEmpty() || !info.isFile())
-            throw EFileError(QStringLiteral("The file %1 does not exist or is no regular file")
-                                 .arg(QDir::toNativeSeparators(options.fileName)));
+            throw EFileError(LangText("err_no_regular_file", { QDir::toNativeSeparators(options.fileName) }));
     }
     std::unique_ptr<TableReader> reader = OpenReader(options);
     return ImportFrom(target, *reader, options.headerLine, progress);
@@ -301,11 +301,11 @@ Statistics Export(
         throw Exception(QStringLiteral("The records to export are not open"));
     if (UsesFile(options.format)) {
         if (options.fileName.isEmpty())
-            throw EFileError(QStringLiteral("No file to export to was given"));
+            throw EFileError(LangText("err_no_export_file"));
         const QFileInfo info(options.fileName);
         if (info.isDir())
             throw EFileError(
-                QStringLiteral("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(options.fileName)));
+                LangText("err_write_file", { QDir::toNativeSeparators(options.fileName), LangText("sys_is_folder") }));
         if (info.exists()) {
             const bool yes = confirm
                 ? confirm(options.fileName)

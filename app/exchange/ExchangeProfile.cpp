@@ -1,4 +1,5 @@
 #include "exchange/ExchangeProfile.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
@@ -17,7 +18,7 @@ QString SectionName(Direction direction)
 void SaveProfile(const QString& fileName, Direction direction, const Options& o)
 {
     if (QFileInfo(fileName).isDir())
-        throw EFileError(QStringLiteral("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(fileName)));
+        throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(fileName), LangText("sys_is_folder") }));
     IniFile ini(fileName);
     const QString s = SectionName(direction);
     ini.writeString(s, QStringLiteral("Format"), FormatKey(o.format));
@@ -42,14 +43,14 @@ QString ResolveProfilePath(const QString& profileFile, const QString& value)
 {
     const QString v = value.trimmed();
     if (v.isEmpty())
-        throw EFileError(QStringLiteral("The profile %1 names no file").arg(QDir::toNativeSeparators(profileFile)));
+        throw EFileError(LangText("err_profile_no_file", { QDir::toNativeSeparators(profileFile) }));
     const QFileInfo given(v);
     const QString path = given.isAbsolute() ? v : QFileInfo(profileFile).absoluteDir().filePath(v);
     const QFileInfo info(path);
     if (!info.exists())
-        throw EFileError(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(path)));
+        throw EFileError(LangText("err_file_missing", { QDir::toNativeSeparators(path) }));
     if (!info.isFile())
-        throw EFileError(QStringLiteral("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
+        throw EFileError(LangText("err_no_regular_file", { QDir::toNativeSeparators(path) }));
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
@@ -57,18 +58,17 @@ Options LoadProfile(const QString& fileName, Direction direction)
 {
     const QString where = QDir::toNativeSeparators(fileName);
     if (!QFileInfo(fileName).isFile())
-        throw EFileError(QStringLiteral("The profile %1 does not exist").arg(where));
+        throw EFileError(LangText("err_profile_missing", { where }));
     IniFile ini(fileName);
     const QString s = SectionName(direction);
     if (!ini.sectionExists(s))
-        throw Exception(
-            QStringLiteral("%1 is no %2 profile: it has no section [%3]")
-                .arg(where, direction == Direction::Import ? QStringLiteral("import") : QStringLiteral("export"), s));
+        throw Exception(LangText(
+            direction == Direction::Import ? "err_profile_not_import" : "err_profile_not_export", { where, s }));
     Options o;
     const QString format = ini.readString(s, QStringLiteral("Format"), QStringLiteral("Text"));
     if (!FormatFromKey(format, &o.format)
         || !(direction == Direction::Import ? ImportFormats() : ExportFormats()).contains(o.format))
-        throw Exception(QStringLiteral("%1: the format '%2' cannot be used here").arg(where, format));
+        throw Exception(LangText("err_profile_format", { where, format }));
     const QString file = ini.readString(s, QStringLiteral("FileName"));
     if (UsesFile(o.format)) {
         if (direction == Direction::Import)
@@ -76,7 +76,7 @@ Options LoadProfile(const QString& fileName, Direction direction)
         else if (!file.trimmed().isEmpty())
             o.fileName = QFileInfo(file).isAbsolute() ? file : QFileInfo(fileName).absoluteDir().filePath(file);
         else
-            throw Exception(QStringLiteral("The profile %1 names no file").arg(where));
+            throw Exception(LangText("err_profile_no_file", { where }));
     }
     const QString delimiter = ini.readString(s, QStringLiteral("Delimiter"), QStringLiteral(";"));
     if (delimiter.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
@@ -86,7 +86,7 @@ Options LoadProfile(const QString& fileName, Direction direction)
     else if (delimiter.size() == 1 && delimiter != QLatin1String("\"") && delimiter != QLatin1String("'"))
         o.delimiter = delimiter.at(0);
     else
-        throw Exception(QStringLiteral("%1: '%2' cannot be a delimiter").arg(where, delimiter));
+        throw Exception(LangText("err_profile_delimiter", { where, delimiter }));
     const QString quote = ini.readString(s, QStringLiteral("Quote"), QStringLiteral("DOUBLE"));
     o.quote = quote.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 ? QChar()
         : quote.compare(QLatin1String("SINGLE"), Qt::CaseInsensitive) == 0   ? QChar(u'\'')

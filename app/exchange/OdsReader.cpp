@@ -1,4 +1,5 @@
 #include "exchange/OdsReader.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/ExchangeTypes.h"
@@ -39,7 +40,7 @@ QTime timeOfDuration(const QString& s)
 OdsReader::OdsReader(const QString& fileName)
     : m_source(QDir::toNativeSeparators(fileName))
 {
-    m_zip = std::make_unique<ZipArchive>(fileName, QStringLiteral("OpenDocument spreadsheet"));
+    m_zip = std::make_unique<ZipArchive>(fileName, LangText("kind_ods"));
     // Unpacked as it is read.
     m_content = m_zip->Open(QStringLiteral("content.xml"));
     m_xml.SetDevice(m_content.get(), m_source);
@@ -59,7 +60,7 @@ qint64 OdsReader::Size() const
 
 void OdsReader::damaged(const QString& what) const
 {
-    throw EFileError(QStringLiteral("%1 is damaged: %2").arg(m_source, what));
+    throw EFileError(LangText("err_sheet_damaged", { m_source, what }));
 }
 
 QString OdsReader::readParagraphs()
@@ -109,7 +110,7 @@ QVariant OdsReader::readCell()
         bool ok = false;
         const double v = QLocale::c().toDouble(a.value(kOffice, QStringLiteral("value")).toString().trimmed(), &ok);
         if (!ok)
-            damaged(QStringLiteral("row %1 holds a number that is none").arg(m_row));
+            damaged(LangText("dmg_number", { QString::number(m_row), QString() }));
         return v;
     }
     if (type == QLatin1String("date")) {
@@ -191,7 +192,7 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
             const QVariant v = readCell();
             if (!v.isNull()) {
                 if (qint64(column) + times > kMaxColumns)
-                    damaged(QStringLiteral("row %1 has more than %2 columns").arg(m_row + 1).arg(kMaxColumns));
+                    damaged(LangText("dmg_columns", { QString::number(m_row + 1), QString::number(kMaxColumns) }));
                 PutCells(cells, column, times, v);
             }
             column = int(std::min<qint64>(qint64(column) + times, kMaxColumns + 1));
@@ -204,7 +205,7 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
             empty = empty && c.isNull();
         if (qint64(m_row) + repeated > kMaxRows) {
             if (!empty)
-                damaged(QStringLiteral("it has more than %1 rows").arg(kMaxRows));
+                damaged(LangText("dmg_rows", { QString::number(kMaxRows) }));
             // Trailing empty rows that fill the sheet: the end of the table.
             m_tableDone = true;
             break;
@@ -221,9 +222,9 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
         return true;
     }
     if (m_xml.hasError())
-        damaged(QStringLiteral("its content is no well-formed XML (%1, row %2)").arg(m_xml.errorString()).arg(m_row));
+        damaged(LangText("dmg_xml", { QString::number(m_row) }));
     if (m_tableDepth < 0)
-        damaged(QStringLiteral("it holds no table"));
+        damaged(LangText("dmg_no_table"));
     m_content->Finish();
     return false;
 }

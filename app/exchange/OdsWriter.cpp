@@ -1,4 +1,5 @@
 #include "exchange/OdsWriter.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
@@ -73,11 +74,11 @@ void addEntry(QuaZip& zip, const QString& name, const QByteArray& data, bool sto
     if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : 8, stored ? 0 : 6)
         || file.write(data) != data.size()) {
         file.close();
-        throw EFileError(QStringLiteral("Cannot write %1").arg(name));
+        throw EFileError(LangText("err_write_file", { name, QString() }));
     }
     file.close();
     if (file.getZipError() != 0)
-        throw EFileError(QStringLiteral("Cannot write %1").arg(name));
+        throw EFileError(LangText("err_write_file", { name, QString() }));
 }
 } // namespace
 
@@ -305,7 +306,7 @@ void OdsWriter::Finish()
     {
         QuaZip zip(temp.Path());
         if (!zip.open(QuaZip::mdCreate))
-            throw EFileError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_fileName)));
+            throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(m_fileName), QString() }));
         try {
             // The mimetype comes first and uncompressed, so that the format is known by its bytes.
             addEntry(zip, QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
@@ -314,12 +315,11 @@ void OdsWriter::Finish()
             addEntry(zip, QStringLiteral("content.xml"), m_content, false);
         } catch (const EFileError& e) {
             zip.close();
-            throw EFileError(
-                QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_fileName), e.Message()));
+            throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(m_fileName), e.Message() }));
         }
         zip.close();
         if (zip.getZipError() != 0)
-            throw EFileError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_fileName)));
+            throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(m_fileName), QString() }));
     }
     temp.Commit();
 }

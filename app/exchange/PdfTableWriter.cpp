@@ -1,4 +1,5 @@
 #include "exchange/PdfTableWriter.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
@@ -58,7 +59,7 @@ void PdfTableWriter::Finish()
                 QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
         QPainter p;
         if (!p.begin(&pdf))
-            throw EFileError(QStringLiteral("Cannot write %1").arg(where));
+            throw EFileError(LangText("err_write_file", { where, QString() }));
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSizeF(8);
         p.setFont(font);
@@ -104,7 +105,7 @@ void PdfTableWriter::Finish()
             const double h = rowHeight(cells, header ? fmBold : fm);
             if (y > 0 && y + h > page.height()) {
                 if (!pdf.newPage())
-                    throw EFileError(QStringLiteral("Cannot write %1").arg(where));
+                    throw EFileError(LangText("err_write_file", { where, QString() }));
                 y = 0;
                 if (!header && !m_header.isEmpty()) {
                     p.setFont(bold);
@@ -141,7 +142,7 @@ void PdfTableWriter::Finish()
         for (const QStringList& row : m_rows)
             drawRow(row, false);
         if (!p.end())
-            throw EFileError(QStringLiteral("Cannot write %1").arg(where));
+            throw EFileError(LangText("err_write_file", { where, QString() }));
     }
     temp.Commit();
 }

@@ -1,4 +1,5 @@
 #include "exchange/TableWriter.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 
@@ -17,12 +18,11 @@ TempTarget::TempTarget(const QString& target)
 {
     const QFileInfo info(target);
     if (info.isDir())
-        throw EFileError(QStringLiteral("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(target)));
+        throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(target), LangText("sys_is_folder") }));
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open())
-        throw EFileError(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), temp.errorString()));
+        throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(target), SystemErrorText(errno) }));
     m_temp = temp.fileName();
 }
 
@@ -45,8 +45,7 @@ void TempTarget::Commit()
         ::chmod(QFile::encodeName(m_temp).constData(), 0666 & ~mask);
     }
     if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw EFileError(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_target), qt_error_string(errno)));
+        throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(m_target), SystemErrorText(errno) }));
     m_committed = true;
 }
 
@@ -54,16 +53,16 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
     const QString path = QDir::toNativeSeparators(fileName);
     if (QFileInfo(fileName).isDir())
-        throw EFileError(QStringLiteral("Cannot write %1: it is a folder").arg(path));
+        throw EFileError(LangText("err_write_file", { path, LangText("sys_is_folder") }));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw EFileError(LangText("err_write_file", { path, SystemErrorText(errno) }));
     // commit() alone can report success after its final flush failed: write unbuffered, check.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString().isEmpty() ? qt_error_string(errno) : file.errorString();
+        const QString reason = SystemErrorText(errno);
         file.cancelWriting();
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+        throw EFileError(LangText("err_write_file", { path, reason }));
     }
     if (!file.commit())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw EFileError(LangText("err_write_file", { path, SystemErrorText(errno) }));
 }

@@ -1,4 +1,5 @@
 #include "exchange/TextTableReader.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/TextCodec.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 TextTableReader::TextTableReader(const QString& fileName, QChar delimiter, QChar quote, Exchange::TextEncoding encoding)
     : m_delimiter(delimiter)
@@ -15,10 +17,11 @@ TextTableReader::TextTableReader(const QString& fileName, QChar delimiter, QChar
 {
     QFile f(fileName);
     if (QFileInfo(fileName).isDir() || !f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file %1: %2").arg(m_source, f.errorString()));
+        throw EFileError(
+            LangText("err_open_file", { m_source, SystemErrorText(QFileInfo(fileName).isDir() ? EISDIR : errno) }));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file %1: %2").arg(m_source, f.errorString()));
+        throw EFileError(LangText("err_read_file", { m_source, SystemErrorText(errno) }));
     m_text = Decode(bytes, encoding);
 }
 
@@ -86,10 +89,7 @@ bool TextTableReader::ReadRow(QVector<QVariant>& cells)
             ++i;
             for (;;) {
                 if (i >= n)
-                    throw EConvertError(
-                        QStringLiteral("%1: the quoted value that begins in row %2 has no closing quote")
-                            .arg(m_source)
-                            .arg(startRow));
+                    throw EConvertError(LangText("err_text_quote", { m_source, QString::number(startRow) }));
                 const QChar c = data[i];
                 if (c == m_quote) {
                     if (i + 1 < n && data[i + 1] == m_quote) {

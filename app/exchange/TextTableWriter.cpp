@@ -1,4 +1,5 @@
 #include "exchange/TextTableWriter.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
@@ -31,20 +32,16 @@ void TextTableWriter::writeCells(const QStringList& cells)
             m_text += m_delimiter;
         const QString& v = cells.at(i);
         if (m_encoding == Exchange::TextEncoding::Windows1252 && !Win1252::canEncode(v))
-            throw EConvertError(QStringLiteral("Row %1, column %2 (%3): the value holds characters that Windows-1252 "
-                                               "cannot hold; export as UTF-8")
-                                    .arg(m_row)
-                                    .arg(i + 1)
-                                    .arg(i < m_columns.size() ? m_columns.at(i).name : QString()));
+            throw EConvertError(LangText("err_export_chars",
+                { QString::number(m_row), QString::number(i + 1),
+                    i < m_columns.size() ? m_columns.at(i).name : QString() }));
         const bool needsQuote = !m_quote.isNull()
             && (v.contains(m_delimiter) || v.contains(m_quote) || v.contains(u'\n') || v.contains(u'\r')
                 || (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace())));
         if (m_quote.isNull() && (v.contains(m_delimiter) || v.contains(u'\n') || v.contains(u'\r')))
-            throw EConvertError(QStringLiteral("Row %1, column %2 (%3): the value holds the delimiter or a line break, "
-                                               "which text without a quote character cannot hold")
-                                    .arg(m_row)
-                                    .arg(i + 1)
-                                    .arg(i < m_columns.size() ? m_columns.at(i).name : QString()));
+            throw EConvertError(LangText("err_export_delimiter",
+                { QString::number(m_row), QString::number(i + 1),
+                    i < m_columns.size() ? m_columns.at(i).name : QString() }));
         if (needsQuote) {
             QString q = v;
             q.replace(m_quote, QString(2, m_quote));

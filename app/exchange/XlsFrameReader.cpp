@@ -1,4 +1,5 @@
 #include "exchange/XlsFrameReader.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/XlsFrameFormat.h"
@@ -33,8 +34,7 @@ void XlsFrameReader::setFrame(const QByteArray& frame, const QString& source)
 
 void XlsFrameReader::damaged(const char* what) const
 {
-    throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader gave damaged output (%2 at byte %3)")
-                         .arg(m_source, QLatin1String(what), QString::number(m_pos)));
+    throw EFileError(LangText("err_xls_output", { m_source, QLatin1String(what), QString::number(m_pos) }));
 }
 
 unsigned XlsFrameReader::number(const QByteArray& word, unsigned limit) const

@@ -1,4 +1,5 @@
 #include "exchange/XlsReader.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/XlsFrameFormat.h"
@@ -19,11 +20,10 @@ int g_timeLimitMsecs = 120000;
 QByteArray runHelper(const QString& fileName, const QString& source)
 {
     if (!QFileInfo(fileName).isFile())
-        throw EFileError(QStringLiteral("Cannot open file %1").arg(source));
+        throw EFileError(LangText("err_open_file", { source, LangText("sys_not_found") }));
     const QString helper = XlsReader::HelperPath();
     if (!QFileInfo(helper).isExecutable())
-        throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader %2 is missing")
-                             .arg(source, QDir::toNativeSeparators(helper)));
+        throw EFileError(LangText("err_xls_helper_missing", { source, QDir::toNativeSeparators(helper) }));
     QProcess p;
     p.setProgram(helper);
     // An absolute path never reads as an option.
@@ -31,8 +31,7 @@ QByteArray runHelper(const QString& fileName, const QString& source)
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(10000))
-        throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader %2 does not start (%3)")
-                             .arg(source, QDir::toNativeSeparators(helper), p.errorString()));
+        throw EFileError(LangText("err_xls_helper_start", { source, QDir::toNativeSeparators(helper) }));
     QByteArray out;
     QDeadlineTimer deadline(XlsReader::TimeLimitMsecs());
     auto stop = [&p](const QString& why) {
@@ -42,35 +41,30 @@ QByteArray runHelper(const QString& fileName, const QString& source)
     };
     while (p.state() != QProcess::NotRunning) {
         if (deadline.hasExpired())
-            stop(QStringLiteral(
-                "%1 cannot be read: the Excel 97-2003 reader took longer than %2 seconds and was stopped")
-                     .arg(source, QString::number(XlsReader::TimeLimitMsecs() / 1000.0)));
+            stop(LangText("err_xls_timeout", { source, QString::number(XlsReader::TimeLimitMsecs() / 1000.0) }));
         if (!p.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000))))
             p.waitForFinished(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
         out += p.readAllStandardOutput();
         if (out.size() > XlsReader::MaxOutputBytes)
-            stop(
-                QStringLiteral("%1 cannot be read: it holds more data than an Excel 97-2003 workbook can").arg(source));
+            stop(LangText("err_xls_too_much", { source }));
     }
     out += p.readAllStandardOutput();
     const QString detail = QString::fromLatin1(p.readAllStandardError().left(32)).trimmed();
     if (p.exitStatus() == QProcess::CrashExit)
-        throw EFileError(QStringLiteral("%1 is damaged: the Excel 97-2003 reader stopped on it").arg(source));
+        throw EFileError(LangText("err_xls_crash", { source }));
     switch (p.exitCode()) {
     case XlsFrameFormat::ExitOk:
         return out;
     case XlsFrameFormat::ExitNotAWorkbook:
-        throw EFileError(
-            QStringLiteral("%1 is no Excel 97-2003 workbook, or it is damaged (FreeXL error %2)").arg(source, detail));
+        throw EFileError(LangText("err_xls_not_workbook", { source, detail }));
     case XlsFrameFormat::ExitPassword:
-        throw EFileError(QStringLiteral("%1 is protected by a password").arg(source));
+        throw EFileError(LangText("err_xls_password", { source }));
     case XlsFrameFormat::ExitNoWorksheet:
-        throw EFileError(QStringLiteral("%1 holds no worksheet that can be read").arg(source));
+        throw EFileError(LangText("err_xls_no_sheet", { source }));
     case XlsFrameFormat::ExitBadCell:
-        throw EFileError(QStringLiteral("%1: row %2 cannot be read").arg(source, detail));
+        throw EFileError(LangText("err_xls_row", { source, detail }));
     default:
-        throw EFileError(QStringLiteral("%1 cannot be read: the Excel 97-2003 reader ended with code %2")
-                             .arg(source, QString::number(p.exitCode())));
+        throw EFileError(LangText("err_xls_exit", { source, QString::number(p.exitCode()) }));
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "exchange/XlsxReader.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
@@ -98,7 +99,7 @@ bool isDateFormatCode(QString code, bool* hasDate, bool* hasTime)
 XlsxReader::XlsxReader(const QString& fileName)
     : m_source(QDir::toNativeSeparators(fileName))
 {
-    m_zip = std::make_unique<ZipArchive>(fileName, QStringLiteral("XLSX workbook"));
+    m_zip = std::make_unique<ZipArchive>(fileName, LangText("kind_xlsx"));
     const QString sheet = sheetPath(*m_zip);
     if (m_zip->Contains(QStringLiteral("xl/sharedStrings.xml")))
         readSharedStrings(m_zip->Open(QStringLiteral("xl/sharedStrings.xml")).get());
@@ -123,7 +124,7 @@ qint64 XlsxReader::Size() const
 
 void XlsxReader::damaged(const QString& what) const
 {
-    throw EFileError(QStringLiteral("%1 is damaged: %2").arg(m_source, what));
+    throw EFileError(LangText("err_sheet_damaged", { m_source, what }));
 }
 
 void XlsxReader::tooManySharedStrings() const
@@ -136,7 +137,7 @@ QString XlsxReader::sheetPath(const ZipArchive& zip)
 {
     const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
     if (!zip.Contains(QStringLiteral("xl/workbook.xml")))
-        damaged(QStringLiteral("it has no workbook part"));
+        damaged(LangText("dmg_no_workbook"));
     QString relId;
     {
         const std::unique_ptr<ZipEntry> part = zip.Open(QStringLiteral("xl/workbook.xml"));
@@ -184,7 +185,7 @@ void XlsxReader::readSharedStrings(ZipEntry* part)
         }
     }
     if (xml.hasError())
-        damaged(QStringLiteral("its shared strings are no well-formed XML (%1)").arg(xml.errorString()));
+        damaged(LangText("dmg_strings_xml"));
     part->Finish();
 }
 
@@ -231,11 +232,11 @@ QVariant XlsxReader::readCell(int* column)
     if (!ref.isEmpty()) {
         const int c = columnOf(ref);
         if (c < 0)
-            damaged(QStringLiteral("row %1 holds a bad cell reference '%2'").arg(m_row).arg(ref.toString()));
+            damaged(LangText("dmg_cell_ref", { QString::number(m_row), ref.toString() }));
         *column = c;
     }
     if (*column >= kMaxColumns)
-        damaged(QStringLiteral("row %1 has more than %2 columns").arg(m_row).arg(kMaxColumns));
+        damaged(LangText("dmg_columns", { QString::number(m_row), QString::number(kMaxColumns) }));
     const QString type = a.value(QStringLiteral("t")).toString();
     const int style = a.value(QStringLiteral("s")).toInt();
     QString value;
@@ -265,7 +266,7 @@ QVariant XlsxReader::readCell(int* column)
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
         if (!ok || index < 0 || index >= m_shared.size())
-            damaged(QStringLiteral("row %1 refers to a shared string that does not exist").arg(m_row));
+            damaged(LangText("dmg_string_ref", { QString::number(m_row) }));
         return m_shared.at(index);
     }
     if (type == QLatin1String("str") || type == QLatin1String("e"))
@@ -279,7 +280,7 @@ QVariant XlsxReader::readCell(int* column)
     bool ok = false;
     const double number = QLocale::c().toDouble(value.trimmed(), &ok);
     if (!ok)
-        damaged(QStringLiteral("row %1 holds a number that is none ('%2')").arg(m_row).arg(value));
+        damaged(LangText("dmg_number", { QString::number(m_row), value }));
     const DateKind kind = style >= 0 && style < m_styleKind.size() ? m_styleKind.at(style) : DateKind::None;
     if (kind == DateKind::None)
         return number;
@@ -313,7 +314,7 @@ bool XlsxReader::ReadRow(QVector<QVariant>& cells)
         const int r = m_xml.attributes().value(QStringLiteral("r")).toInt(&ok);
         m_row = ok && r > m_row ? r : m_row + 1;
         if (m_row > kMaxRows)
-            damaged(QStringLiteral("it has more than %1 rows").arg(kMaxRows));
+            damaged(LangText("dmg_rows", { QString::number(kMaxRows) }));
         m_xml.SetRow(m_row);
         int column = 0;
         while (!m_xml.atEnd()) {
@@ -336,7 +337,7 @@ bool XlsxReader::ReadRow(QVector<QVariant>& cells)
         return true;
     }
     if (m_xml.hasError())
-        damaged(QStringLiteral("its worksheet is no well-formed XML (%1, row %2)").arg(m_xml.errorString()).arg(m_row));
+        damaged(LangText("dmg_xml", { QString::number(m_row) }));
     m_sheet->Finish();
     return false;
 }

@@ -1,4 +1,5 @@
 #include "exchange/XlsxWriter.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
@@ -6,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 #include <xlsxwriter.h>
 
@@ -57,7 +59,7 @@ const XlsxApi& api()
         return a;
     }();
     if (!loaded.error.isEmpty())
-        throw Exception(QStringLiteral("XLSX files cannot be written: %1").arg(loaded.error));
+        throw Exception(LangText("err_xlsx_library", { loaded.error }));
     return loaded;
 }
 } // namespace
@@ -78,11 +80,9 @@ void XlsxWriter::check(int error, int column)
 {
     if (error == LXW_NO_ERROR)
         return;
-    throw EConvertError(QStringLiteral("Row %1, column %2 (%3): %4")
-                            .arg(m_row + 1)
-                            .arg(column + 1)
-                            .arg(column < m_columns.size() ? m_columns.at(column).name : QString(),
-                                QString::fromUtf8(api().lxw_strerror(lxw_error(error)))));
+    throw EConvertError(LangText("err_xlsx_cell",
+        { QString::number(m_row + 1), QString::number(column + 1),
+            column < m_columns.size() ? m_columns.at(column).name : QString(), QString::number(int(error)) }));
 }
 
 void XlsxWriter::Begin(const QVector<Column>& columns, bool headerLine)
@@ -98,7 +98,7 @@ void XlsxWriter::Begin(const QVector<Column>& columns, bool headerLine)
     options.use_zip64 = LXW_FALSE;
     m_book = api().workbook_new_opt(path.constData(), &options);
     if (!m_book)
-        throw EFileError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_fileName)));
+        throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(m_fileName), QString() }));
     m_sheet = api().workbook_add_worksheet(m_book, "Tabelle1");
     m_date = api().workbook_add_format(m_book);
     api().format_set_num_format(m_date, "dd.mm.yyyy");
@@ -109,7 +109,7 @@ void XlsxWriter::Begin(const QVector<Column>& columns, bool headerLine)
     m_money = api().workbook_add_format(m_book);
     api().format_set_num_format(m_money, "#,##0.00 \"\u20AC\"");
     if (!m_sheet || !m_date || !m_time || !m_dateTime || !m_money)
-        throw EFileError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_fileName)));
+        throw EFileError(LangText("err_write_file", { QDir::toNativeSeparators(m_fileName), QString() }));
     if (!headerLine)
         return;
     for (qsizetype c = 0; c < columns.size(); ++c)
@@ -122,7 +122,7 @@ void XlsxWriter::Begin(const QVector<Column>& columns, bool headerLine)
 void XlsxWriter::WriteRow(const QVector<QVariant>& values)
 {
     if (m_row >= kMaxRows)
-        throw EConvertError(QStringLiteral("An XLSX worksheet holds at most %1 rows").arg(kMaxRows));
+        throw EConvertError(LangText("err_xlsx_rows", { QString::number(kMaxRows) }));
     const lxw_row_t row = lxw_row_t(m_row);
     for (qsizetype c = 0; c < values.size(); ++c) {
         const QVariant& v = values.at(c);
@@ -182,7 +182,9 @@ void XlsxWriter::Finish()
     m_book = nullptr;
     const lxw_error error = api().workbook_close(book);
     if (error != LXW_NO_ERROR)
-        throw EFileError(QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(api().lxw_strerror(error))));
+        throw EFileError(LangText("err_write_file",
+            { QDir::toNativeSeparators(m_fileName),
+                error == LXW_ERROR_CREATING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ? SystemErrorText(errno)
+                                                                                             : QString() }));
     m_temp->Commit();
 }

@@ -1,4 +1,5 @@
 #include "exchange/XmlTable.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace
 {
@@ -32,7 +34,8 @@ XmlTableReader::XmlTableReader(const QString& fileName)
 {
     QFile f(fileName);
     if (QFileInfo(fileName).isDir() || !f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file %1: %2").arg(m_source, f.errorString()));
+        throw EFileError(
+            LangText("err_open_file", { m_source, SystemErrorText(QFileInfo(fileName).isDir() ? EISDIR : errno) }));
     m_bytes = f.readAll();
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
@@ -95,10 +98,8 @@ bool XmlTableReader::ReadRow(QVector<QVariant>& cells)
         return true;
     }
     if (m_xml.hasError())
-        throw EFileError(QStringLiteral("%1 is no well-formed XML (%2, line %3, record %4)")
-                             .arg(m_source, m_xml.errorString())
-                             .arg(m_xml.lineNumber())
-                             .arg(m_row));
+        throw EFileError(
+            LangText("err_xml_damaged", { m_source, QString::number(m_xml.lineNumber()), QString::number(m_row) }));
     return false;
 }
 

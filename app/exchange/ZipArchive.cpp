@@ -1,4 +1,5 @@
 #include "exchange/ZipArchive.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "exchange/ExchangeTypes.h"
@@ -15,9 +16,9 @@ ZipArchive::ZipArchive(const QString& fileName, const QString& kind)
     , m_zip(std::make_unique<QuaZip>(fileName))
 {
     if (!QFileInfo(fileName).isFile())
-        throw EFileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(fileName)));
+        throw EFileError(LangText("err_open_file", { QDir::toNativeSeparators(fileName), LangText("sys_not_found") }));
     if (!m_zip->open(QuaZip::mdUnzip))
-        throw EFileError(QStringLiteral("%1 is no %2").arg(QDir::toNativeSeparators(fileName), kind));
+        throw EFileError(LangText("err_zip_kind", { QDir::toNativeSeparators(fileName), kind }));
 }
 
 ZipArchive::~ZipArchive()
@@ -35,7 +36,7 @@ std::unique_ptr<ZipEntry> ZipArchive::Open(const QString& entry) const
 {
     const QString where = QDir::toNativeSeparators(m_fileName);
     if (!m_zip->setCurrentFile(entry, QuaZip::csInsensitive))
-        throw EFileError(QStringLiteral("%1 is no %2: it lacks %3").arg(where, m_kind, entry));
+        throw EFileError(LangText("err_zip_lacks", { where, m_kind, entry }));
     return std::make_unique<ZipEntry>(m_zip.get(), where, entry);
 }
 

@@ -1,4 +1,5 @@
 #include "windows/Tfmain.h"
+#include "base/LangText.h"
 
 #include "DesignInspector.h"
 #include "SystemHelpers.h"
@@ -602,7 +603,7 @@ void Tfmain::BuildGridColumns(int Count)
     grid->ClearColumns();
     for (int i = 1; i <= Count; ++i) {
         if (i >= data->FieldCount())
-            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(i));
+            throw Exception(LangText("err_list_index", { QString::number(i) }));
         AddGridColumn(i);
     }
     DoGridLayout(1);

@@ -1,4 +1,5 @@
 #include "design/DesignHelpers.h"
+#include "base/LangText.h"
 
 #include "Graphic.h"
 #include "base/Exceptions.h"
@@ -12,7 +13,7 @@ namespace
 void checkZoom(int zoom)
 {
     if (zoom < 1)
-        throw Exception(QStringLiteral("Invalid zoom %1: it must be at least 1 per cent").arg(zoom));
+        throw Exception(LangText("err_zoom", { QString::number(zoom) }));
 }
 } // namespace
 
@@ -22,7 +23,7 @@ int MMToPixelsZoom(int zoom, double mm)
     const double px = MMToPixels(mm) * zoom / 100;
     // Beyond this no label is meaningful, and the conversion to int would be undefined.
     if (!(std::fabs(px) < 1e9))
-        throw Exception(QStringLiteral("%1 mm is out of range").arg(mm));
+        throw Exception(LangText("err_mm_range", { QString::number(mm) }));
     return Round(px);
 }
 

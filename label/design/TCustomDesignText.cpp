@@ -1,4 +1,5 @@
 #include "design/TCustomDesignText.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
@@ -88,7 +89,7 @@ void TCustomDesignText::SetCaptionStart(int v)
 void TCustomDesignText::SetCaptionLength(int v)
 {
     if (v < 0 || v > 65535)
-        throw EConvertError(QStringLiteral("CaptionLength %1 is out of range (0 to 65535)").arg(v));
+        throw EConvertError(LangText("err_caption_length", { QString::number(v) }));
     setField(m_captionLength, quint16(v));
 }
 

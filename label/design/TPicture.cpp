@@ -1,4 +1,5 @@
 #include "design/TPicture.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "component/ComponentStream.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QtEndian>
 #include <atomic>
+#include <cerrno>
 
 namespace
 {
@@ -30,21 +32,16 @@ const char* const kClassNames[] = { "", "TBitmap", "TJPEGImage", "TIcon", "TMeta
 
 [[noreturn]] void tooLarge(const QString& what, const QSize& size)
 {
-    throw EConvertError(QStringLiteral("%1 is too large: %2 x %3 pixels, at most %4 million pixels are taken")
-                            .arg(what)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(TPicture::MaxPixels / 1000000));
+    throw EConvertError(LangText("err_picture_large",
+        { what, QString::number(size.width()), QString::number(size.height()),
+            QString::number(TPicture::MaxPixels / 1000000) }));
 }
 
 [[noreturn]] void noRoom(const QString& what, const QSize& size)
 {
-    throw EConvertError(QStringLiteral("%1 (%2 x %3 pixels) does not fit beside the pictures already open: together "
-                                       "at most %4 million pixels are taken")
-                            .arg(what)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(TPicture::MaxTotalPixels / 1000000));
+    throw EConvertError(LangText("err_picture_room",
+        { what, QString::number(size.width()), QString::number(size.height()),
+            QString::number(TPicture::MaxTotalPixels / 1000000) }));
 }
 
 // Decoded only when the size its header gives is within the budgets (freed: the pixels of the
@@ -92,7 +89,7 @@ QImage decodeOrThrow(const QByteArray& bytes, const char* format, TPicture::Kind
 {
     QImage img = decode(bytes, format, kind, what, budget, freed);
     if (img.isNull())
-        throw EConvertError(QStringLiteral("%1 is not a valid %2 picture").arg(what, QString::fromLatin1(format)));
+        throw EConvertError(LangText("err_picture_invalid", { what, QString::fromLatin1(format) }));
     return img;
 }
 } // namespace
@@ -199,14 +196,14 @@ void TPicture::LoadFromFile(const QString& fileName)
         kind = Kind::Bitmap;
         format = "PNG";
     } else {
-        throw EConvertError(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+        throw EConvertError(LangText("err_picture_ext", { ext }));
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFileError(LangText("err_open_file", { fileName, SystemErrorText(errno) }));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFileError(LangText("err_read_file", { fileName, SystemErrorText(errno) }));
     const QString what = QStringLiteral("\"%1\"").arg(fileName);
     if (ext != QLatin1String("png")) {
         set(kind, bytes, decodeOrThrow(bytes, format, kind, what, *m_budget, pixelsOf(m_image)));
@@ -215,7 +212,7 @@ void TPicture::LoadFromFile(const QString& fileName)
     // A PNG is kept as a bitmap, its transparent parts on white.
     const QImage png = decodeWithin(bytes, "PNG", what, *m_budget, pixelsOf(m_image));
     if (png.isNull())
-        throw EConvertError(QStringLiteral("%1 is not a valid PNG picture").arg(what));
+        throw EConvertError(LangText("err_picture_invalid", { what, QStringLiteral("PNG") }));
     QImage flat(png.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     {
@@ -226,7 +223,7 @@ void TPicture::LoadFromFile(const QString& fileName)
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     if (!flat.save(&buffer, "BMP"))
-        throw EConvertError(QStringLiteral("%1 cannot be kept as a bitmap").arg(what));
+        throw EConvertError(LangText("err_picture_bitmap", { what }));
     set(Kind::Bitmap, bmp, flat);
 }
 
@@ -262,7 +259,7 @@ QByteArray TPicture::SaveData() const
 
 void TPicture::LoadData(const QByteArray& data)
 {
-    const auto invalid = [] { return EConvertError(QStringLiteral("Invalid picture data")); };
+    const auto invalid = [] { return EConvertError(LangText("err_picture_data")); };
     if (data.isEmpty())
         throw invalid();
     const int nameLength = quint8(data.at(0));
@@ -271,7 +268,7 @@ void TPicture::LoadData(const QByteArray& data)
     const QString name = QString::fromLatin1(data.mid(1, nameLength));
     const QByteArray rest = data.mid(1 + nameLength);
     auto is = [&name](const char* cls) { return name.compare(QLatin1String(cls), Qt::CaseInsensitive) == 0; };
-    const QString what = QStringLiteral("The stored picture");
+    const QString what = LangText("picture_stored");
     if (is("TBitmap") || is("TJPEGImage")) {
         const Kind kind = is("TBitmap") ? Kind::Bitmap : Kind::Jpeg;
         if (rest.size() < 4)

@@ -1,4 +1,5 @@
 #include "standard/TPControl.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 
@@ -43,7 +44,7 @@ QString TPControl::DataText() const
 {
     const TDataSet* dataSet = m_dataSource->DataSet();
     if (m_column < 0 || m_column >= dataSet->FieldCount())
-        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(m_column));
+        throw Exception(LangText("err_list_index", { QString::number(m_column) }));
     return dataSet->FieldText(m_column);
 }
 

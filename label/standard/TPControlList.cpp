@@ -1,4 +1,5 @@
 #include "standard/TPControlList.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 
@@ -59,7 +60,7 @@ void TPControlList::SetSignatureControl(TPControl* control)
 TPControlLink* TPControlList::GetItem(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw Exception(LangText("err_list_index", { QString::number(index) }));
     return m_items[size_t(index)].get();
 }
 

@@ -1,4 +1,5 @@
 #include "base/IniFile.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/TextCodec.h"
@@ -258,13 +259,11 @@ void IniFile::insertLine(int index, const QString& text)
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     if (!isValidSectionName(section))
-        throw Exception(
-            QStringLiteral("\"%1\" cannot be a section name of the file %2").arg(section, nativePath(m_fileName)));
+        throw Exception(LangText("err_ini_section", { section, nativePath(m_fileName) }));
     if (!isValidKeyName(key))
-        throw Exception(QStringLiteral("\"%1\" cannot be a key name of the file %2").arg(key, nativePath(m_fileName)));
+        throw Exception(LangText("err_ini_key", { key, nativePath(m_fileName) }));
     if (!isValidValue(value))
-        throw Exception(QStringLiteral("The value of \"%1\" holds a line break and cannot be written to the file %2")
-                            .arg(key, nativePath(m_fileName)));
+        throw Exception(LangText("err_ini_value", { key, nativePath(m_fileName) }));
 
     const int k = findKey(section, key);
     if (k >= 0) {
@@ -300,21 +299,21 @@ void IniFile::save()
 {
     const QString path = nativePath(m_fileName);
     if (m_readFailed)
-        throw EFileError(QStringLiteral("Unable to write to %1: the existing file cannot be read").arg(path));
+        throw EFileError(LangText("err_write_file", { path, LangText("sys_unreadable") }));
     QByteArray out = m_bom;
     for (const Line& l : m_lines)
         out += (m_utf8 ? l.raw : l.text.toUtf8()) + l.ending;
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
+        throw EFileError(LangText("err_write_file", { path, SystemErrorText(errno) }));
     // commit() alone can report success after its final flush failed (disk full): flush first.
     if (file.write(out) != out.size() || !file.flush()) {
-        const QString reason = qt_error_string(errno);
+        const QString reason = SystemErrorText(errno);
         file.cancelWriting();
-        throw EFileError(QStringLiteral("Unable to write to %1: %2").arg(path, reason));
+        throw EFileError(LangText("err_write_file", { path, reason }));
     }
     if (!file.commit())
-        throw EFileError(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
+        throw EFileError(LangText("err_write_file", { path, SystemErrorText(errno) }));
     if (!m_utf8) {
         for (Line& l : m_lines)
             l.raw = l.text.toUtf8();

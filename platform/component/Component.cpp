@@ -1,4 +1,5 @@
 #include "component/Component.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "component/ComponentStream.h"
@@ -149,11 +150,11 @@ void TComponent::SetName(const QString& name)
         return;
     if (!name.isEmpty()) {
         if (!IsValidIdent(name))
-            throw Exception(QStringLiteral("\"%1\" is not a valid component name").arg(name));
+            throw Exception(LangText("err_component_name", { name }));
         if (m_owner) {
             TComponent* other = m_owner->FindComponent(name);
             if (other && other != this)
-                throw Exception(QStringLiteral("A component named %1 already exists").arg(name));
+                throw Exception(LangText("err_component_exists", { name }));
         }
     }
     if (m_owner)

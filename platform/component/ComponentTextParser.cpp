@@ -1,4 +1,5 @@
 #include "component/ComponentTextParser.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 
@@ -75,7 +76,7 @@ private:
     [[noreturn]] void fail(const QString& what) const { failAt(m_tok.line, what); }
     [[noreturn]] static void failAt(int line, const QString& what)
     {
-        throw EConvertError(QStringLiteral("Invalid component text in line %1: %2").arg(line).arg(what));
+        throw EConvertError(LangText("err_component_text", { QString::number(line), what }));
     }
 
     // --- scanner ---

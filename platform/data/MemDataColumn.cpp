@@ -1,4 +1,5 @@
 #include "data/MemDataColumn.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 
@@ -85,7 +86,7 @@ template <class C> void MemDataColumn::put(std::vector<C>& pool, int rec, const 
         if (m_garbage)
             compact(pool);
         if (quint64(pool.size()) + quint64(count) >= quint64(kNull))
-            throw Exception(QStringLiteral("Too much data in one field (more than 4 GB)"));
+            throw Exception(LangText("err_field_too_much"));
     }
     const quint32 at = quint32(pool.size());
     pool.insert(pool.end(), chars, chars + count);

@@ -1,4 +1,5 @@
 #include "data/TdxMemData.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
@@ -231,7 +232,7 @@ QString textOf(const MemDataColumn& c, int rec)
 
 EConvertError notValid(const QVariant& v, const char* what)
 {
-    return EConvertError(QStringLiteral("'%1' is not a valid %2").arg(v.toString(), QLatin1String(what)));
+    return EConvertError(LangText("err_not_valid", { v.toString(), LangText(what) }));
 }
 
 bool isNumber(const QVariant& v)
@@ -264,7 +265,7 @@ double toDouble(const QVariant& v)
     if (!ok)
         d = QLocale::c().toDouble(s, &ok);
     if (!ok)
-        throw notValid(v, "floating point value");
+        throw notValid(v, "val_float");
     return d;
 }
 
@@ -274,17 +275,17 @@ qint64 toInteger(const QVariant& v)
         const double d = v.toDouble();
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
             if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18)
-                throw notValid(v, "integer value");
+                throw notValid(v, "val_integer");
             return qint64(d);
         }
         if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            throw notValid(v, "integer value");
+            throw notValid(v, "val_integer");
         return v.toLongLong();
     }
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
     if (!ok)
-        throw notValid(v, "integer value");
+        throw notValid(v, "val_integer");
     return n;
 }
 
@@ -304,7 +305,7 @@ QDateTime toDateTime(const QVariant& v)
             dt = QDateTime(d, QTime(0, 0));
     }
     if (!dt.isValid())
-        throw notValid(v, "date and time");
+        throw notValid(v, "val_datetime");
     return dt;
 }
 
@@ -549,7 +550,7 @@ int TdxMemData::AppendStoredRecord()
     if (!m_loading)
         throw Exception(QStringLiteral("%1: Records are appended to storage only while loading").arg(Name()));
     if (m_storedCount == std::numeric_limits<int>::max())
-        throw Exception(QStringLiteral("%1: Too many records").arg(Name()));
+        throw Exception(LangText("err_too_many_records"));
     for (auto& c : m_columns)
         c->AppendNull();
     const int stored = m_storedCount++;
@@ -588,8 +589,7 @@ void TdxMemData::takeAutoInc(int stored)
         MemDataColumn& c = *m_columns[i];
         if (c.IsNull(stored)) {
             if (m_autoInc[i] >= std::numeric_limits<qint32>::max())
-                throw Exception(
-                    QStringLiteral("%1: No record number left for field '%2'").arg(Name(), m_fields[i].def.Name));
+                throw Exception(LangText("err_autoinc_full", { m_fields[i].def.Name }));
             char b[4];
             writeLE<qint32>(b, qint32(++m_autoInc[i]));
             c.SetFixed(stored, b);
@@ -641,8 +641,8 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
         return QVariant();
     auto rangeCheck = [&](qint64 n, qint64 lo, qint64 hi) {
         if (n < lo || n > hi)
-            throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                                    .arg(QString::number(n), d.Name, QString::number(lo), QString::number(hi)));
+            throw EConvertError(
+                LangText("err_field_range", { QString::number(n), d.Name, QString::number(lo), QString::number(hi) }));
         return n;
     };
     switch (d.DataType) {
@@ -659,10 +659,9 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
                     break;
                 }
             }
-            throw EConvertError(QStringLiteral("Field '%1' cannot hold the character '%2' (U+%3): it takes only "
-                                               "Windows-1252 characters")
-                                    .arg(d.Name, bad)
-                                    .arg(bad.isEmpty() ? 0 : bad.at(0).unicode(), 4, 16, QChar(u'0')));
+            throw EConvertError(LangText("err_field_char",
+                { d.Name, bad,
+                    QStringLiteral("%1").arg(bad.isEmpty() ? 0 : bad.at(0).unicode(), 4, 16, QChar(u'0')) }));
         }
         if (s.size() > d.Size) {
             qsizetype n = d.Size;
@@ -681,7 +680,7 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
             rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     case ftAutoInc:
         if (index == 0)
-            throw EConvertError(QStringLiteral("Field '%1' cannot be modified").arg(d.Name));
+            throw EConvertError(LangText("err_field_readonly", { d.Name }));
         return int(
             rangeCheck(toInteger(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     case ftLargeint:
@@ -694,7 +693,7 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
             return true;
         if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
             return false;
-        throw notValid(value, "boolean value");
+        throw notValid(value, "val_boolean");
     }
     case ftFloat:
     case ftCurrency:
@@ -704,7 +703,7 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
         const QString text = isNumber(value) ? bcdTextOfDouble(value.toDouble()) : value.toString().trimmed();
         char probe[kBcdSize];
         if (!encodeBcd(text, probe))
-            throw notValid(value, "BCD value");
+            throw notValid(value, "val_bcd");
         return text;
     }
     case ftDate: {
@@ -727,7 +726,7 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
     case ftTimeStamp: {
         const QDateTime dt = toDateTime(value);
         if (d.DataType == ftTimeStamp && (dt.date().year() < -32768 || dt.date().year() > 32767))
-            throw notValid(value, "date and time");
+            throw notValid(value, "val_datetime");
         return QDateTime(dt.date(), dt.time());
     }
     default:
@@ -738,8 +737,7 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
         return value.toByteArray();
     const QString s = value.toString();
     if (!Win1252::canEncode(s))
-        throw EConvertError(
-            QStringLiteral("Field '%1' takes only Windows-1252 characters; the text holds others").arg(d.Name));
+        throw EConvertError(LangText("err_field_chars", { d.Name }));
     return FieldTypes::IsTextBlob(d.DataType) ? QVariant(s) : QVariant(Win1252::fromUnicode(s));
 }
 

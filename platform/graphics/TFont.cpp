@@ -1,4 +1,5 @@
 #include "graphics/TFont.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
@@ -155,8 +156,8 @@ void TFont::SetColor(TColor v)
 void TFont::SetHeight(int v)
 {
     if (v < -MaxHeight || v > MaxHeight)
-        throw Exception(
-            QStringLiteral("Font height %1 is out of range (%2 to %3)").arg(v).arg(-MaxHeight).arg(MaxHeight));
+        throw Exception(LangText(
+            "err_font_height", { QString::number(v), QString::number(-MaxHeight), QString::number(MaxHeight) }));
     if (v == m_height)
         return;
     m_height = v;
@@ -195,8 +196,8 @@ int TFont::Size() const
 void TFont::SetSize(int points)
 {
     if (points < -MaxSize || points > MaxSize)
-        throw Exception(
-            QStringLiteral("Font size %1 is out of range (%2 to %3)").arg(points).arg(-MaxSize).arg(MaxSize));
+        throw Exception(LangText(
+            "err_font_size", { QString::number(points), QString::number(-MaxSize), QString::number(MaxSize) }));
     SetHeight(-MulDiv(points, m_ppi, 72));
 }
 

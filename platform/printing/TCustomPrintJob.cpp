@@ -1,4 +1,5 @@
 #include "printing/TCustomPrintJob.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 
 #include <QMetaObject>
 
@@ -60,14 +62,25 @@ public:
         if (m_setError)
             m_setError(0, nullptr, 0);
     }
-    // The scheduler's answer when it was an error, else an empty string.
+    // The scheduler's answer in the user's words when it was an error, else an empty string
+    // (the scheduler's own text is in its locale, so it is not shown).
     QString Error() const
     {
         if (!m_setError || m_lastError() < kFirstError)
             return QString();
-        const char* text = m_lastErrorString();
-        return text && *text ? QString::fromUtf8(text)
-                             : QStringLiteral("0x%1").arg(m_lastError(), 4, 16, QLatin1Char('0'));
+        switch (m_lastError()) {
+        case 0x0506: // not accepting jobs
+            return LangText("cups_not_accepting");
+        case 0x0401: // forbidden
+        case 0x0402: // not authenticated
+        case 0x0403: // not authorized
+            return LangText("cups_forbidden");
+        case 0x0406: // not found
+        case 0x0407: // gone
+            return LangText("cups_not_found");
+        default:
+            return LangText("cups_other", { QStringLiteral("0x%1").arg(m_lastError(), 4, 16, QLatin1Char('0')) });
+        }
     }
 
 private:
@@ -317,7 +330,7 @@ QImage TCustomPrintJob::PageImage(int pageIndex, TDrawTarget target)
     UpdatePages();
     const QSize size = PaperSizeDevice();
     if (size.width() <= 0 || size.height() <= 0)
-        throw Exception(tr("The paper size %1 x %2 mm cannot be drawn.").arg(m_paperWidth).arg(m_paperHeight));
+        throw Exception(LangText("err_paper_draw", { QString::number(m_paperWidth), QString::number(m_paperHeight) }));
     QImage image(size, QImage::Format_RGB32);
     const int dpm = Round(Resolution() / 0.0254);
     image.setDotsPerMeterX(dpm);
@@ -331,7 +344,7 @@ QImage TCustomPrintJob::PageImage(int pageIndex, TDrawTarget target)
 void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
 {
     if (!(m_paperWidth > 0 && m_paperHeight > 0))
-        throw Exception(tr("The paper size %1 x %2 mm cannot be printed.").arg(m_paperWidth).arg(m_paperHeight));
+        throw Exception(LangText("err_paper_print", { QString::number(m_paperWidth), QString::number(m_paperHeight) }));
     // Qt's page size is (shorter, longer); the orientation turns it, so a landscape sheet is
     // not turned twice.
     const QPageSize size(QSizeF(qMin(m_paperWidth, m_paperHeight), qMax(m_paperWidth, m_paperHeight)),
@@ -350,8 +363,8 @@ void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
 void TCustomPrintJob::PrintInto(QPrinter& printer, int fromPage, int toPage, TDrawTarget target)
 {
     const QString output = printer.outputFormat() == QPrinter::PdfFormat
-        ? tr("the PDF file \"%1\"").arg(QDir::toNativeSeparators(printer.outputFileName()))
-        : tr("the printer \"%1\"").arg(printer.printerName());
+        ? LangText("print_pdf_file", { QDir::toNativeSeparators(printer.outputFileName()) })
+        : LangText("print_printer", { printer.printerName() });
     printDocument(printer, fromPage, toPage, target, output);
 }
 
@@ -362,18 +375,18 @@ void TCustomPrintJob::printDocument(
     fromPage = qMax(fromPage, 1);
     toPage = qMin(toPage, PageCount());
     if (fromPage > toPage)
-        throw Exception(tr("There is no page to print in the range %1 to %2.").arg(fromPage).arg(toPage));
+        throw Exception(LangText("err_no_page", { QString::number(fromPage), QString::number(toPage) }));
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Exception(tr("Printing could not start: %1 cannot be written.").arg(output));
+        throw Exception(LangText("err_print_start", { output }));
     try {
         // A printer that draws at another resolution than the job's device units is scaled.
         const double sx = printer.logicalDpiX() / double(PixelsPerInchX());
         const double sy = printer.logicalDpiY() / double(PixelsPerInchY());
         for (int page = fromPage; page <= toPage; ++page) {
             if (page > fromPage && !printer.newPage())
-                throw Exception(tr("Printing stopped: %1 could not begin page %2.").arg(output).arg(page));
+                throw Exception(LangText("err_print_page", { output, QString::number(page) }));
             painter.resetTransform();
             if (sx != 1.0 || sy != 1.0)
                 painter.scale(sx, sy);
@@ -391,11 +404,11 @@ void TCustomPrintJob::printDocument(
     if (native)
         cups.Clear();
     if (!painter.end())
-        throw Exception(tr("Printing failed: %1 could not complete the document.").arg(output));
+        throw Exception(LangText("err_print_end", { output }));
     if (native) {
         const QString refused = cups.Error();
         if (!refused.isEmpty())
-            throw Exception(tr("Printing failed: %1 did not take the document (%2).").arg(output, refused));
+            throw Exception(LangText("err_print_refused", { output, refused }));
     }
 }
 
@@ -405,15 +418,15 @@ void TCustomPrintJob::Print(int fromPage, int toPage)
         Refresh();
     if (!PrintsToPdf()) {
         if (m_printerName.isEmpty() && !PrinterInstalled())
-            throw Exception(tr("No printer is installed. Print into a PDF file instead."));
+            throw Exception(LangText("err_no_printer"));
         const QPrinterInfo info = findPrinter(m_printerName);
         if (info.isNull())
-            throw Exception(tr("The printer \"%1\" is not available.").arg(m_printerName));
+            throw Exception(LangText("err_printer_missing", { m_printerName }));
         QPrinter printer(info, QPrinter::HighResolution);
         if (!printer.isValid())
-            throw Exception(tr("The printer \"%1\" cannot be used.").arg(info.printerName()));
+            throw Exception(LangText("err_printer_unusable", { info.printerName() }));
         ConfigurePrinter(printer);
-        printDocument(printer, fromPage, toPage, dtPrint, tr("the printer \"%1\"").arg(info.printerName()));
+        printDocument(printer, fromPage, toPage, dtPrint, LangText("print_printer", { info.printerName() }));
         return;
     }
 
@@ -423,14 +436,14 @@ void TCustomPrintJob::Print(int fromPage, int toPage)
     const QString shownName = QDir::toNativeSeparators(target.absoluteFilePath());
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
-        throw EFileError(tr("The PDF file \"%1\" cannot be written: %2").arg(shownName, temp.errorString()));
+        throw EFileError(LangText("err_pdf_write", { shownName, SystemErrorText(errno) }));
     temp.close();
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(temp.fileName());
     ConfigurePrinter(printer);
-    printDocument(printer, fromPage, toPage, dtPrint, tr("the PDF file \"%1\"").arg(shownName));
+    printDocument(printer, fromPage, toPage, dtPrint, LangText("print_pdf_file", { shownName }));
 
     const QFileDevice::Permissions permissions = target.exists()
         ? QFile::permissions(target.absoluteFilePath())
@@ -439,7 +452,7 @@ void TCustomPrintJob::Print(int fromPage, int toPage)
     if (std::rename(
             QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
         != 0)
-        throw EFileError(tr("The PDF file \"%1\" cannot be written.").arg(shownName));
+        throw EFileError(LangText("err_pdf_write", { shownName, SystemErrorText(errno) }));
     temp.setAutoRemove(false);
 }
 

@@ -1,4 +1,5 @@
 #include "printing/TPreview.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 
@@ -200,14 +201,14 @@ struct ButtonInfo {
 };
 
 const ButtonInfo kButtons[] = {
-    { btnFirstPage, "btnFirstPage", "First page", "go-first", QStyle::SP_MediaSkipBackward },
-    { btnPrevPage, "btnPrevPage", "Previous page", "go-previous", QStyle::SP_ArrowLeft },
-    { btnNextPage, "btnNextPage", "Next page", "go-next", QStyle::SP_ArrowRight },
-    { btnLastPage, "btnLastPage", "Last page", "go-last", QStyle::SP_MediaSkipForward },
-    { btnWholePage, "btnWholePage", "Whole page", "zoom-fit-best", QStyle::SP_TitleBarNormalButton },
-    { btnPageWidth, "btnPageWidth", "Page width", "zoom-fit-width", QStyle::SP_TitleBarMaxButton },
-    { btnZoomOut, "btnZoomOut", "Zoom out", "zoom-out", QStyle::SP_ArrowDown },
-    { btnZoomIn, "btnZoomIn", "Zoom in", "zoom-in", QStyle::SP_ArrowUp },
+    { btnFirstPage, "btnFirstPage", "prv_first_page", "go-first", QStyle::SP_MediaSkipBackward },
+    { btnPrevPage, "btnPrevPage", "prv_prev_page", "go-previous", QStyle::SP_ArrowLeft },
+    { btnNextPage, "btnNextPage", "prv_next_page", "go-next", QStyle::SP_ArrowRight },
+    { btnLastPage, "btnLastPage", "prv_last_page", "go-last", QStyle::SP_MediaSkipForward },
+    { btnWholePage, "btnWholePage", "prv_whole_page", "zoom-fit-best", QStyle::SP_TitleBarNormalButton },
+    { btnPageWidth, "btnPageWidth", "prv_page_width", "zoom-fit-width", QStyle::SP_TitleBarMaxButton },
+    { btnZoomOut, "btnZoomOut", "prv_zoom_out", "zoom-out", QStyle::SP_ArrowDown },
+    { btnZoomIn, "btnZoomIn", "prv_zoom_in", "zoom-in", QStyle::SP_ArrowUp },
 };
 
 // Qt's print support carries the icons of its own preview dialog; a style icon stands in
@@ -277,9 +278,9 @@ void TPreviewToolbar::rebuild()
         if (zoom && !zoomGroup && !actions().isEmpty())
             addSeparator();
         zoomGroup = zoomGroup || zoom;
-        QAction* a = addAction(buttonIcon(this, info), tr(info.hint));
+        QAction* a = addAction(buttonIcon(this, info), LangText(info.hint));
         a->setObjectName(QLatin1String(info.name));
-        a->setToolTip(tr(info.hint));
+        a->setToolTip(LangText(info.hint));
         const TPreviewButton button = info.button;
         connect(a, &QAction::triggered, this, [this, button] {
             TPreview* p = m_preview;
@@ -377,6 +378,6 @@ void TPreviewStatusBar::updateTexts()
         m_scale->clear();
         return;
     }
-    m_page->setText(tr("Page %1 of %2").arg(p->CurrentPage()).arg(p->PageCount()));
+    m_page->setText(LangText("prv_page_of", { QString::number(p->CurrentPage()), QString::number(p->PageCount()) }));
     m_scale->setText(tr("%1%").arg(p->ViewScale()));
 }

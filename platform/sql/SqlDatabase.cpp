@@ -1,5 +1,9 @@
 #include "sql/SqlDatabase.h"
 
+#include "base/LangText.h"
+#include <QSqlError>
+#include <cerrno>
+
 #include "base/Exceptions.h"
 #include "sql/SqlTable.h"
 
@@ -42,27 +46,59 @@ bool TSqlDatabase::IsSqliteFile(const QString& path, QString* why)
     const QFileInfo fi(path);
     if (!fi.exists()) {
         if (why)
-            *why = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+            *why = LangText("err_db_missing", { path });
         return false;
     }
     if (!fi.isFile()) {
         if (why)
-            *why = QStringLiteral("\"%1\" is not a file.").arg(path);
+            *why = LangText("err_db_not_file", { path });
         return false;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
-            *why = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, f.errorString());
+            *why = LangText("err_db_open", { path, SystemErrorText(errno) });
         return false;
     }
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16)) {
         if (why)
-            *why = QStringLiteral("The file \"%1\" is not a template database.").arg(path);
+            *why = LangText("err_db_no_sqlite", { path });
         return false;
     }
     return true;
+}
+
+QString TSqlDatabase::ErrorText(const QSqlError& error)
+{
+    const QString native = error.databaseText();
+    const QString detail = native.section(QLatin1Char(':'), 1).trimmed();
+    // "NOT NULL constraint failed: templates.Name": the column follows the table and a dot.
+    const QString column = detail.section(QLatin1Char(','), 0, 0).section(QLatin1Char('.'), -1).trimmed();
+    if (native.startsWith(QLatin1String("NOT NULL constraint failed")))
+        return LangText("sql_not_null", { column });
+    if (native.startsWith(QLatin1String("UNIQUE constraint failed")))
+        return LangText("sql_unique", { column });
+    if (native.contains(QLatin1String("constraint failed")))
+        return LangText("sql_constraint");
+    if (native.startsWith(QLatin1String("no such table")))
+        return LangText("sql_no_table", { detail });
+    if (native.startsWith(QLatin1String("no such column")))
+        return LangText("sql_no_column", { detail });
+    if (native.contains(QLatin1String("locked")) || native.contains(QLatin1String("busy")))
+        return LangText("sql_locked");
+    if (native.contains(QLatin1String("readonly")) || native.contains(QLatin1String("read-only")))
+        return LangText("sql_read_only");
+    if (native.contains(QLatin1String("malformed")) || native.contains(QLatin1String("not a database"))
+        || native.contains(QLatin1String("corrupt")))
+        return LangText("sql_damaged");
+    if (native.contains(QLatin1String("full")))
+        return LangText("sys_disk_full");
+    if (native.contains(QLatin1String("I/O")))
+        return LangText("sys_io_error");
+    if (native.contains(QLatin1String("unable to open")))
+        return LangText("sql_cannot_open");
+    return LangText("sql_other", { error.nativeErrorCode().isEmpty() ? QStringLiteral("?") : error.nativeErrorCode() });
 }
 
 void TSqlDatabase::Connect()
@@ -83,28 +119,26 @@ void TSqlDatabase::Connect()
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
-        throw Exception(
-            QStringLiteral("The template database \"%1\" cannot be opened: %2").arg(m_location, db.lastError().text()));
+        throw Exception(LangText("err_db_open", { m_location, ErrorText(db.lastError()) }));
     // The header check passed, but a damaged file shows itself on the first read.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString err = q.lastError().text();
+        const QString err = ErrorText(q.lastError());
         q.finish();
         db.close();
-        throw Exception(QStringLiteral("The template database \"%1\" cannot be read: %2").arg(m_location, err));
+        throw Exception(LangText("err_db_read", { m_location, err }));
     }
     q.finish();
     // Damaged pages would otherwise show as rows silently missing.
     QStringList problems;
     if (!q.exec(QStringLiteral("PRAGMA quick_check(5)")))
-        problems << q.lastError().text();
+        problems << ErrorText(q.lastError());
     while (q.isActive() && q.next())
         problems << q.value(0).toString();
     q.finish();
     if (problems != QStringList { QStringLiteral("ok") }) {
         db.close();
-        throw Exception(QStringLiteral("The template database \"%1\" is damaged and cannot be opened: %2")
-                            .arg(m_location, problems.join(QStringLiteral("; "))));
+        throw Exception(LangText("err_db_damaged", { m_location }));
     }
     m_connected = true;
     Q_EMIT ConnectedChanged(true);

@@ -45,6 +45,9 @@ public:
     static bool IsSqliteFile(const QString& path, QString* why = nullptr);
     // Quotes an identifier for SQL ("a""b").
     static QString QuoteIdent(const QString& name);
+    // What SQLite reported, in the user's words (never the driver's own text); names the column
+    // where SQLite does.
+    static QString ErrorText(const class QSqlError& error);
 
 Q_SIGNALS:
     void ConnectedChanged(bool connected);

@@ -1,4 +1,5 @@
 #include "sql/SqlTable.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "sql/SqlDatabase.h"
@@ -215,10 +216,10 @@ void TSqlTable::openStorage()
         if (t.compare(m_tableName, Qt::CaseInsensitive) == 0)
             realName = t;
     if (realName.isEmpty())
-        throw Exception(QStringLiteral("Table \"%1\" not found in \"%2\"").arg(m_tableName, m_db->Location()));
+        throw Exception(LangText("err_table_missing", { m_tableName, m_db->Location() }));
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(TSqlDatabase::QuoteIdent(realName))))
-        throw Exception(q.lastError().text());
+        throw Exception(LangText("err_table_read", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     QVector<Field> fields;
     QVector<int> keyParts;
     while (q.next()) {
@@ -260,10 +261,7 @@ void TSqlTable::openStorage()
         QSqlQuery probe(db);
         if (key.isEmpty()
             || !probe.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(key, TSqlDatabase::QuoteIdent(realName))))
-            throw Exception(QStringLiteral("Table \"%1\" in \"%2\" cannot be edited: it has neither an INTEGER PRIMARY "
-                                           "KEY nor a row id under a name (rowid, _rowid_, oid) that none of its "
-                                           "columns uses.")
-                                .arg(realName, m_db->Location()));
+            throw Exception(LangText("err_table_no_key", { realName, m_db->Location() }));
         // The row id comes with the columns: a table as wide as SQLite's limit cannot be read.
         if (!m_structureOnly
             && !probe.exec(QStringLiteral("SELECT %1, * FROM %2 LIMIT 0").arg(key, TSqlDatabase::QuoteIdent(realName))))
@@ -302,7 +300,7 @@ QVector<TSqlTable::Row> TSqlTable::readRows(const QString& where, qint64 key) co
     if (!where.isEmpty())
         q.addBindValue(key);
     if (!q.exec())
-        throw Exception(QStringLiteral("Table \"%1\" cannot be read: %2").arg(m_tableName, q.lastError().text()));
+        throw Exception(LangText("err_table_read", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     const int first = keyColumn ? 0 : 1;
     QVector<Row> rows;
     while (q.next()) {
@@ -321,7 +319,7 @@ TSqlTable::Row TSqlTable::readBack(qint64 key) const
     const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
     const QVector<Row> rows = readRows(QStringLiteral("WHERE %1=?").arg(k), key);
     if (rows.size() != 1)
-        throw Exception(QStringLiteral("The record cannot be read back from table \"%1\"").arg(m_tableName));
+        throw Exception(LangText("err_record_read_back", { m_tableName }));
     return rows.first();
 }
 
@@ -366,8 +364,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
     case fkWideString: {
         const QString s = v.toString();
         if (f.size > 0 && s.size() > f.size)
-            throw Exception(QStringLiteral("The value for %1 is too long: at most %2 characters")
-                                .arg(f.name, QString::number(f.size)));
+            throw Exception(LangText("err_value_too_long", { f.name, QString::number(f.size), m_tableName }));
         return s;
     }
     case fkInteger:
@@ -375,7 +372,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
         if (!ok)
-            throw Exception(QStringLiteral("'%1' is not a valid integer value for %2").arg(v.toString(), f.name));
+            throw Exception(LangText("err_value_not_integer", { v.toString(), f.name, m_tableName }));
         return n;
     }
     case fkBoolean:
@@ -385,8 +382,7 @@ QVariant TSqlTable::convertIn(int index, const QVariant& v) const
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            throw Exception(
-                QStringLiteral("'%1' is not a valid floating point value for %2").arg(v.toString(), f.name));
+            throw Exception(LangText("err_value_not_number", { v.toString(), f.name, m_tableName }));
         return d;
     }
     case fkBlob:
@@ -421,7 +417,7 @@ void TSqlTable::insertRecord(int at, const std::vector<QVariant>& values)
     for (const QVariant& v : vals)
         q.addBindValue(v);
     if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+        throw Exception(LangText("err_record_save", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     const qint64 key = m_keyField >= 0 && !values[size_t(m_keyField)].isNull() ? values[size_t(m_keyField)].toLongLong()
                                                                                : q.lastInsertId().toLongLong();
     q.finish();
@@ -519,9 +515,9 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
         q.addBindValue(v);
     q.addBindValue(row.key);
     if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+        throw Exception(LangText("err_record_save", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     if (q.numRowsAffected() != 1)
-        throw Exception(QStringLiteral("The record cannot be saved: it is no longer in table \"%1\"").arg(m_tableName));
+        throw Exception(LangText("err_record_gone", { m_tableName }));
     q.finish();
     const qint64 key = m_keyField >= 0 && set[size_t(m_keyField)] ? values[size_t(m_keyField)].toLongLong() : row.key;
     Row after = readBack(key);
@@ -536,7 +532,7 @@ void TSqlTable::deleteRecord(int stored)
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(TSqlDatabase::QuoteIdent(m_tableName), k));
     q.addBindValue(m_rows[size_t(stored)].key);
     if (!q.exec())
-        throw Exception(QStringLiteral("The record cannot be deleted: %1").arg(q.lastError().text()));
+        throw Exception(LangText("err_record_delete", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
     m_rows.erase(m_rows.begin() + stored);
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/TComponentInspector.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "component/Component.h"
@@ -636,9 +637,7 @@ QVariant TComponentInspector::parse(int row, const QString& text) const
 {
     const Row& r = m_rows[size_t(row)];
     const QString t = text.trimmed();
-    auto invalid = [&]() -> QVariant {
-        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Wert für %2").arg(text, r.name));
-    };
+    auto invalid = [&]() -> QVariant { throw EConvertError(LangText("err_invalid_value", { text, r.name })); };
     bool ok = false;
     switch (r.kind) {
     case Kind::Int: {
@@ -722,7 +721,7 @@ void TComponentInspector::applyValue(int row, const QVariant& v)
             value = converted;
         }
         if (!r.property.write(o, value))
-            throw Exception(QStringLiteral("%1 kann nicht gesetzt werden").arg(r.name));
+            throw Exception(LangText("err_property_write", { r.name }));
     }
 }
 

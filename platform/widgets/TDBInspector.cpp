@@ -1,4 +1,5 @@
 #include "widgets/TDBInspector.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "data/DataSet.h"
@@ -92,7 +93,7 @@ void TDBInspector::WriteValue(TInspectorItem* item, const QVariant& value)
         else if (t.compare(m_false, Qt::CaseInsensitive) == 0)
             v = false;
         else
-            throw Exception(QStringLiteral("\"%1\" is not a valid boolean value").arg(t));
+            throw Exception(LangText("err_not_boolean", { t }));
     } else if (value.typeId() != QMetaType::QStringList) {
         v = value.toString();
     }

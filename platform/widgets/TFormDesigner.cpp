@@ -1,4 +1,6 @@
 #include "widgets/TFormDesigner.h"
+#include "base/LangText.h"
+#include "widgets/WindowPlacement.h"
 
 #include "base/Exceptions.h"
 #include "component/Component.h"
@@ -856,7 +858,7 @@ void TFormDesigner::PasteText(const QString& text)
     // Everything is checked before anything is created.
     const QStringList blocks = splitBlocks(text);
     if (blocks.isEmpty()) {
-        Ui().ShowError(QStringLiteral("Die Zwischenablage enthält keine einfügbaren Elemente."));
+        Ui().ShowError(LangText("err_paste_nothing"));
         return;
     }
     std::vector<TextObject> objects;
@@ -866,13 +868,11 @@ void TFormDesigner::PasteText(const QString& text)
             objects.push_back(ParseComponentText(block));
             const RegisteredClass* cls = FindRegisteredClass(objects.back().className);
             if (!cls || !m_surface->CanPaste(cls->meta))
-                throw Exception(
-                    QStringLiteral("Die Klasse %1 kann nicht eingefügt werden.").arg(objects.back().className));
+                throw Exception(LangText("err_paste_class", { objects.back().className }));
             classes.push_back(cls);
         }
     } catch (const Exception& e) {
-        Ui().ShowError(
-            QStringLiteral("Die Zwischenablage enthält keine einfügbaren Elemente.") + QLatin1Char('\n') + e.Message());
+        Ui().ShowError(LangText("err_paste_nothing") + QLatin1Char('\n') + e.Message());
         return;
     }
     QList<TComponent*> pasted;
@@ -1040,11 +1040,14 @@ void TFormDesigner::SizeSelection(TSizeRule widthRule, int width, TSizeRule heig
 
 void TFormDesigner::ShowAlignmentPalette()
 {
+    const bool opened = !m_palette;
     if (!m_palette) {
         m_palette = new TAlignmentPalette(this);
         m_palette->OnCommand = [this](THorzAlign h, TVertAlign v) { Guarded([&] { AlignSelection(h, v); }); };
     }
     m_palette->Setup(PaletteStayOnTop, PaletteShowHints, PaletteFlatButtons);
+    if (opened)
+        PlaceWindow(m_palette, window(), Placement::Beside);
     m_palette->show();
     m_palette->raise();
 }

@@ -104,6 +104,8 @@ TAlignmentPalette::TAlignmentPalette(QWidget* parent)
         });
         m_buttons << b;
     }
+    // Room for the whole title beside the title bar's buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 120);
 }
 
 void TAlignmentPalette::Setup(bool stayOnTop, bool showHints, bool flatButtons)

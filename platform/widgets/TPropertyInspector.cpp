@@ -1,4 +1,5 @@
 #include "widgets/TPropertyInspector.h"
+#include "base/LangText.h"
 
 #include "base/Exceptions.h"
 #include "component/ComponentClassInfo.h"
@@ -80,14 +81,14 @@ void TPropertyInspector::WritePath(QObject* object, const QString& path, const Q
     const QObject* holder = nullptr;
     const StreamProperty* p = nullptr;
     if (!object || !resolve(object, path, holder, p))
-        throw Exception(QStringLiteral("Property \"%1\" not found").arg(path));
+        throw Exception(LangText("err_property_unknown", { path }));
     QVariant v;
     switch (p->kind) {
     case StreamKind::Enum: {
         bool ok = false;
         const int n = p->enumerator.keyToValue(value.toString().toLatin1().constData(), &ok);
         if (!ok)
-            throw Exception(QStringLiteral("\"%1\" is not a value of %2").arg(value.toString(), path));
+            throw Exception(LangText("err_invalid_value", { value.toString(), path }));
         v = MakeOrdinal(p->meta.metaType(), n);
         break;
     }
@@ -97,7 +98,7 @@ void TPropertyInspector::WritePath(QObject* object, const QString& path, const Q
             bool ok = false;
             const int n = p->enumerator.keyToValue(m.toLatin1().constData(), &ok);
             if (!ok)
-                throw Exception(QStringLiteral("\"%1\" is not a value of %2").arg(m, path));
+                throw Exception(LangText("err_invalid_value", { m, path }));
             bits |= n;
         }
         v = MakeOrdinal(p->meta.metaType(), bits);
@@ -109,17 +110,17 @@ void TPropertyInspector::WritePath(QObject* object, const QString& path, const Q
         bool ok = false;
         const qint64 n = value.toLongLong(&ok);
         if (!ok)
-            throw Exception(QStringLiteral("\"%1\" is not a valid value of %2").arg(value.toString(), path));
+            throw Exception(LangText("err_invalid_value", { value.toString(), path }));
         v = MakeOrdinal(p->meta.metaType(), n);
         break;
     }
     default:
         v = value;
         if (!v.convert(p->meta.metaType()))
-            throw Exception(QStringLiteral("\"%1\" is not a valid value of %2").arg(value.toString(), path));
+            throw Exception(LangText("err_invalid_value", { value.toString(), path }));
     }
     if (!p->meta.write(const_cast<QObject*>(holder), v))
-        throw Exception(QStringLiteral("Property \"%1\" cannot be written").arg(path));
+        throw Exception(LangText("err_property_write", { path }));
 }
 
 bool TPropertyInspector::ReadValue(TInspectorItem* item, QVariant& value)

@@ -1,4 +1,5 @@
 #include "widgets/UiService.h"
+#include "base/LangText.h"
 
 #include "graphics/TFont.h"
 
@@ -10,14 +11,25 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <utility>
 
 namespace
 {
 UiService* g_service = nullptr;
 
-QString title()
+// A message box with the language file's title and button texts.
+int showBox(QMessageBox::Icon icon, const char* titleKey, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
 {
-    return QApplication::applicationName();
+    QMessageBox box(icon, LangText(titleKey), text, buttons, QApplication::activeWindow());
+    box.setDefaultButton(defaultButton);
+    const std::pair<QMessageBox::StandardButton, const char*> names[]
+        = { { QMessageBox::Yes, "Yes" }, { QMessageBox::No, "No" }, { QMessageBox::Ok, "OK" }, { QMessageBox::Cancel, "Cancel" } };
+    for (const auto& [button, key] : names)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(LangText(key));
+    return box.exec();
 }
 } // namespace
 
@@ -54,15 +66,15 @@ QString UiService::PrinterSetup(const QString&)
 
 bool WidgetUi::Confirm(const QString& text, Answer defaultAnswer)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No,
+    return showBox(QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No,
                defaultAnswer == Yes ? QMessageBox::Yes : QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 UiService::Answer WidgetUi::AskYesNoCancel(const QString& text)
 {
-    switch (QMessageBox::question(QApplication::activeWindow(), title(), text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    switch (showBox(QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return Yes;
     case QMessageBox::No:
@@ -74,12 +86,12 @@ UiService::Answer WidgetUi::AskYesNoCancel(const QString& text)
 
 void WidgetUi::ShowError(const QString& text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), title(), text, QMessageBox::Ok);
+    showBox(QMessageBox::Critical, "Error", text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void WidgetUi::ShowMessage(const QString& text)
 {
-    QMessageBox::information(QApplication::activeWindow(), title(), text, QMessageBox::Ok);
+    showBox(QMessageBox::Information, "Information", text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString WidgetUi::OpenFileName(const QString& t, const QString& dir, const QString& filter)

@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -275,6 +278,55 @@ private Q_SLOTS:
         QCOMPARE(exit->text(), QStringLiteral("&Beenden"));
     }
 
+    // Every text the lower layers look up by key is in the shipped file's common container, in
+    // both languages, and the German one is not the English one (a text left untranslated).
+    void everyLookedUpKeyHasItsTexts()
+    {
+        bool ok = false;
+        const Tdm_language::LanguageTexts texts
+            = Tdm_language::ReadLanguageFile(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), &ok);
+        QVERIFY(ok);
+        const auto de
+            = texts.value(Tdm_language::SectionKey(Tdm_language::CommonContainer(), QStringLiteral("Deutsch")));
+        const auto en
+            = texts.value(Tdm_language::SectionKey(Tdm_language::CommonContainer(), QStringLiteral("English")));
+        const QRegularExpression call(QStringLiteral("LangText\\(\\s*\"([A-Za-z0-9_ ]+)\""));
+        const QRegularExpression keyed(QStringLiteral("\"((?:err|sys|sql|cups|val|dmg|prv|kind)_[a-z0-9_]+)\""));
+        QSet<QString> ownKeys;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            if (!it.key().startsWith(Tdm_language::CommonContainer().toLower() + QLatin1Char(':')))
+                for (auto k = it.value().cbegin(); k != it.value().cend(); ++k)
+                    ownKeys.insert(k.key());
+        QStringList used;
+        for (const char* folder : { "app", "print", "label", "platform" }) {
+            QDirIterator it(QStringLiteral(TAVINDOR_SOURCE_DIR "/") + QLatin1String(folder),
+                { QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QString code = QString::fromUtf8(f.readAll());
+                for (auto m = call.globalMatch(code); m.hasNext();)
+                    used << m.next().captured(1);
+                // Keys handed on to LangText; those of a window's own container are its own.
+                for (auto m = keyed.globalMatch(code); m.hasNext();) {
+                    const QString key = m.next().captured(1);
+                    if (!ownKeys.contains(key))
+                        used << key;
+                }
+            }
+        }
+        used.removeDuplicates();
+        QVERIFY(used.size() > 100);
+        for (const QString& key : used) {
+            QVERIFY2(!de.value(key).isEmpty() && !en.value(key).isEmpty(), qPrintable(key));
+            if (key.startsWith(QLatin1String("err_")))
+                QVERIFY2(de.value(key) != en.value(key), qPrintable(key));
+        }
+        for (const char* title : { "Error", "Confirm", "Information" })
+            QVERIFY(!de.value(QLatin1String(title)).isEmpty());
+        QCOMPARE(de.value(QStringLiteral("Confirm")), QString::fromUtf8("Bestätigen"));
+    }
+
     void shippedLanguageFile()
     {
         bool ok = false;
@@ -336,7 +388,7 @@ private Q_SLOTS:
             en.sort();
             QCOMPARE(en, de);
         }
-        QCOMPARE(containers, 9);
+        QCOMPARE(containers, 10);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support_TemplateFixtures.h"
 
 #include "TLabelPrint.h"
+#include "Tdm_language.h"
 #include "Tdm_templates.h"
 #include "Tf_designer.h"
 #include "WhenShown.h"
@@ -624,10 +625,14 @@ private Q_SLOTS:
     void editLabelDesignStandard()
     {
         Fixture f;
+        QVERIFY(QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile()));
+        Tdm_language language;
         QVERIFY(f.open(f.db(QStringLiteral("Standard.tdbd"))));
         for (quint8 mode : { 0, 1, 2 })
             f.templates.EditLabelDesign(mode, f.templates.tTemplates());
-        const QString notice = QStringLiteral("message: This is not a Profession-Templatefile !");
+        const QString notice = QStringLiteral("message: ")
+            + QString::fromUtf8("Diese Vorlagendatei enthält keine Professional-Vorlagen: Das Etikett gestalten Sie "
+                                "hier rechts mit dem Inspektor und der Vorschau.");
         QCOMPARE(f.ui.log, QStringList({ notice, notice, notice }));
     }
 

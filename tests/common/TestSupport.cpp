@@ -1,4 +1,7 @@
 #include "TestSupport.h"
+#include "base/LangText.h"
+#include <QFile>
+#include <QHash>
 
 #include "base/Screen.h"
 
@@ -16,6 +19,28 @@ void TestSupport::initTestEnvironment()
 {
     Screen::SetPixelsPerInch(96);
     QLocale::setDefault(QLocale::c());
+    useShippedTexts(QStringLiteral("English"));
+}
+
+void TestSupport::useShippedTexts(const QString& language)
+{
+    QFile file(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the shipped language file cannot be read");
+    const QString header = QStringLiteral("[Language:%1]").arg(language);
+    QHash<QString, QString> texts;
+    bool inside = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line.trimmed() == header;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inside || eq < 0 || line.startsWith(QLatin1Char('#')))
+            continue;
+        QString text = line.mid(eq + 1);
+        text.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\s"), QLatin1String(" "));
+        texts.insert(line.left(eq).trimmed(), text);
+    }
+    SetTextLookup([texts](const QString& key) { return texts.value(key); });
 }
 
 QImage TestSupport::whiteImage(int width, int height)

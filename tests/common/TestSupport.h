@@ -8,7 +8,11 @@ class QWidget;
 namespace TestSupport
 {
 // Fixes what tests depend on: screen 96 pixels per inch, C locale.
+// Texts of the lower layers: English from the shipped language file.
 void initTestEnvironment();
+// Installs the shipped language file's common texts of that language ("Deutsch", "English")
+// as the text lookup of the lower layers.
+void useShippedTexts(const QString& language);
 // A white ARGB image of the given size.
 QImage whiteImage(int width, int height);
 // Count of pixels of exactly that colour (alpha ignored) inside the rectangle (all when null).

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TestSupport.h"
 
 #include "ScriptedUi.h"
 #include "TestDataSet.h"
@@ -9,6 +10,9 @@
 #include "printing/TPreview.h"
 
 #include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -237,6 +241,44 @@ private Q_SLOTS:
                 QStringLiteral("message: No DesignField assigned") }));
         QCOMPARE(FakeDesigner::shown, 0);
         QCOMPARE(FakeDesigner::created, FakeDesigner::destroyed);
+    }
+
+    // The preview opens centred on the window that opens it, wholly on the screen and below the
+    // main window's menu; its texts come from the language file.
+    void previewWindowPlacedAndGerman_data()
+    {
+        QTest::addColumn<QRect>("owner"); // the opening main window's frame, on the 800 x 600 screen
+        QTest::addColumn<bool>("centred"); // room to be centred on it
+        QTest::newRow("middle of the screen") << QRect(100, 60, 600, 520) << true;
+        QTest::newRow("lower right corner") << QRect(500, 400, 300, 200) << false;
+        QTest::newRow("small, menu in the middle") << QRect(250, 250, 300, 120) << false;
+    }
+    void previewWindowPlacedAndGerman()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(bool, centred);
+        TestSupport::useShippedTexts(QStringLiteral("Deutsch"));
+        QMainWindow main;
+        main.menuBar()->addMenu(QStringLiteral("&Programm"));
+        main.setGeometry(owner);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        Sheet s;
+        s.job.ShowPreview(false);
+        Tf_LabelPreview* w = s.job.PreviewWindows().first();
+        const QRect screen = w->screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        const QRect menu(main.menuBar()->mapToGlobal(QPoint(0, 0)), main.menuBar()->size());
+        QVERIFY(screen.contains(frame));
+        QVERIFY(!frame.intersects(menu));
+        if (centred)
+            QVERIFY((frame.center() - main.frameGeometry().center()).manhattanLength() <= 2);
+        QVERIFY2(w->psb()->PageText().startsWith(QStringLiteral("Seite 1 von ")), qPrintable(w->psb()->PageText()));
+        QCOMPARE(w->findChild<QAction*>(QStringLiteral("btnWholePage"))->toolTip(), QStringLiteral("Ganze Seite"));
+        w->close();
+        settle();
+        TestSupport::useShippedTexts(QStringLiteral("English"));
     }
 
     void previewWindowHasTheEightButtonsAndNoPrint()

@@ -14,6 +14,7 @@
 #include "support_PrintDialogFixtures.h"
 #include "widgets/TFormDesigner.h"
 #include "widgets/TRsRuler.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -139,15 +141,85 @@ private Q_SLOTS:
         QCOMPARE(Tf_designer::FitZoom(outer, width, height), zoom);
     }
 
+    // The popup shows the actions' German words, the window its German title; the alignment
+    // palette opens beside the window, wholly on the screen, its title not cut.
+    void germanWordsAndPalettePlacement()
+    {
+        Fixture f;
+        auto w = f.open(50, 30, QSize(300, 200));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Etikett gestalten"));
+        QStringList items;
+        for (QAction* a : w->findChild<QMenu*>(QStringLiteral("pm_designer"))->actions())
+            if (!a->isSeparator())
+                items << a->text();
+        QCOMPARE(items,
+            QStringList({ QStringLiteral("Vordergrund"), QStringLiteral("Hintergrund"), QStringLiteral("kopieren"),
+                QStringLiteral("ausschneiden"), QString::fromUtf8("löschen"), QString::fromUtf8("einfügen") }));
+        QCOMPARE(w->Action(QStringLiteral("a_copyControl"))->toolTip(), QStringLiteral("kopieren"));
+        QCOMPARE(w->Action(QStringLiteral("a_cutControl"))->toolTip(), QStringLiteral("ausschneiden"));
+
+        w->Designer()->ShowAlignmentPalette();
+        QWidget* palette = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->windowTitle() == QStringLiteral("Ausrichtung"))
+                palette = t;
+        QVERIFY(palette);
+        QVERIFY(palette->screen()->availableGeometry().contains(palette->frameGeometry()));
+        QVERIFY(palette->width() >= palette->fontMetrics().horizontalAdvance(palette->windowTitle()) + 100);
+    }
+
+    // A palette opens beside its owner, on the side with room, wholly on the screen.
+    void paletteBesideItsOwner_data()
+    {
+        QTest::addColumn<QRect>("owner"); // on the 800 x 600 screen
+        QTest::addColumn<bool>("right");
+        QTest::newRow("room on the right") << QRect(20, 20, 300, 200) << true;
+        QTest::newRow("at the right edge") << QRect(480, 300, 300, 200) << false;
+    }
+    void paletteBesideItsOwner()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(bool, right);
+        QWidget o;
+        o.setGeometry(owner);
+        o.show();
+        QWidget palette(&o, Qt::Tool);
+        palette.resize(150, 60);
+        PlaceWindow(&palette, &o, Placement::Beside);
+        palette.show();
+        const QRect p = palette.frameGeometry();
+        QVERIFY(palette.screen()->availableGeometry().contains(p));
+        QVERIFY(!p.intersects(o.frameGeometry()));
+        QCOMPARE(p.left() > o.frameGeometry().right(), right);
+        QVERIFY(qAbs(p.center().y() - o.frameGeometry().center().y()) <= 1);
+    }
+
     void showFitsZoomAndWritesStatus()
     {
         Fixture f;
         auto w = f.open(50, 30);
-        QCOMPARE(w->ZoomEdit()->value(), 290);
-        QCOMPARE(w->Surface()->Zoom(), 290);
-        QCOMPARE(w->RulerX()->Scale(), 290);
-        QCOMPARE(w->RulerY()->Scale(), 290);
-        QCOMPARE(w->StatusText(1), QStringLiteral("290%"));
+        QApplication::processEvents();
+        // The fitted label lies wholly inside the viewport, beside the rulers, with no scroll bar;
+        // ten per cent more would not fit.
+        const int fit = w->Surface()->Zoom();
+        const QWidget* viewport = w->ScrollBox()->viewport();
+        const QRect label(w->Designer()->mapTo(viewport, QPoint(w->Designer()->Margin(), w->Designer()->Margin())),
+            QSize(w->Surface()->PixelWidth(), w->Surface()->PixelHeight()));
+        QVERIFY2(viewport->rect().contains(label),
+            qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 x %6")
+                           .arg(label.x())
+                           .arg(label.y())
+                           .arg(label.width())
+                           .arg(label.height())
+                           .arg(viewport->width())
+                           .arg(viewport->height())));
+        QVERIFY(!w->ScrollBox()->horizontalScrollBar()->isVisible());
+        QVERIFY(!w->ScrollBox()->verticalScrollBar()->isVisible());
+        QCOMPARE(w->ZoomEdit()->value(), fit);
+        QCOMPARE(w->Surface()->Zoom(), fit);
+        QCOMPARE(w->RulerX()->Scale(), fit);
+        QCOMPARE(w->RulerY()->Scale(), fit);
+        QCOMPARE(w->StatusText(1), QStringLiteral("%1%").arg(fit));
         const TDesignPanel* s = w->Surface();
         QCOMPARE(w->StatusText(0),
             QStringLiteral("Label  H:%1 x B:%2 M:%3").arg(mm2(s->GetHeight()), mm2(s->GetWidth()), mm2(0)));
@@ -156,21 +228,21 @@ private Q_SLOTS:
         QCOMPARE(s->ControlCount(), 0);
         QCOMPARE(w->Designer()->SelectionCount(), 0);
         QCOMPARE(w->StatusText(2), QString());
-        QCOMPARE(s->PixelWidth(), MMToPixelsZoom(290, 50));
-        QCOMPARE(s->PixelHeight(), MMToPixelsZoom(290, 30));
+        QCOMPARE(s->PixelWidth(), MMToPixelsZoom(fit, 50));
+        QCOMPARE(s->PixelHeight(), MMToPixelsZoom(fit, 30));
         QCOMPARE(s->PixelLeft(), 25);
         QCOMPARE(s->PixelTop(), 25);
         // a_Zoom100 fits again rather than setting 100.
         w->ApplyZoom(100);
         w->Action(QStringLiteral("a_Zoom100"))->trigger();
-        QCOMPARE(w->Surface()->Zoom(), 290);
+        QCOMPARE(w->Surface()->Zoom(), fit);
         // The zoom editor steps by 10 between 10 and 1000.
         QCOMPARE(w->ZoomEdit()->singleStep(), 10);
         QCOMPARE(w->ZoomEdit()->minimum(), 10);
         QCOMPARE(w->ZoomEdit()->maximum(), 1000);
         w->ZoomEdit()->stepBy(1);
-        QCOMPARE(w->Surface()->Zoom(), 300);
-        QCOMPARE(w->StatusText(1), QStringLiteral("300%"));
+        QCOMPARE(w->Surface()->Zoom(), fit + 10);
+        QCOMPARE(w->StatusText(1), QStringLiteral("%1%").arg(fit + 10));
         // The rulers' millimetre 0 stays on the label's edge while the box scrolls.
         w->ApplyZoom(600);
         QApplication::processEvents();
@@ -222,8 +294,8 @@ private Q_SLOTS:
         QCOMPARE(c->GetTop(), 0.0);
         QCOMPARE(c->GetWidth(), 10.0);
         QCOMPARE(c->GetHeight(), 10.0);
-        QCOMPARE(c->Zoom(), 290);
-        QCOMPARE(c->PixelWidth(), MMToPixelsZoom(290, 10));
+        QCOMPARE(c->Zoom(), w->Surface()->Zoom());
+        QCOMPARE(c->PixelWidth(), MMToPixelsZoom(w->Surface()->Zoom(), 10));
         QVERIFY(c->IsDesigning());
         QCOMPARE(c->Owner()->Name(), QStringLiteral("f_designer"));
         QCOMPARE(w->Designer()->SelectionCount(), 1);
@@ -750,7 +822,7 @@ private Q_SLOTS:
         QTest::keyClicks(edit, QStringLiteral("12.5"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE(t->GetWidth(), 12.5);
-        QCOMPARE(t->PixelWidth(), MMToPixelsZoom(290, 12.5));
+        QCOMPARE(t->PixelWidth(), MMToPixelsZoom(w->Surface()->Zoom(), 12.5));
         QCOMPARE(insp->ValueText(row), QStringLiteral("12.5"));
         // The hint over an element names it and its size.
         QHelpEvent help(QEvent::ToolTip, centre(*w, t), w->Designer()->mapToGlobal(centre(*w, t)));
@@ -765,7 +837,7 @@ private Q_SLOTS:
         QCOMPARE(w->Surface()->Name(), QStringLiteral("lp_main"));
         auto* window = dynamic_cast<Tf_designer*>(w.get());
         QVERIFY(window);
-        QCOMPARE(window->windowTitle(), QStringLiteral("f_designer"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Etikett gestalten"));
         QCOMPARE(window->Action(QStringLiteral("a_deleteControl"))->toolTip(), QStringLiteral("löschen"));
     }
 };

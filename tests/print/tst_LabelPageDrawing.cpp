@@ -292,7 +292,7 @@ private Q_SLOTS:
                 s.job.SetPColCount(count);
             QFAIL("no exception");
         } catch (const Exception& e) {
-            QVERIFY2(e.Message().contains(rows ? QLatin1String("_PRowCount") : QLatin1String("_PColCount")),
+            QVERIFY2(e.Message().contains(rows ? QLatin1String(" rows") : QLatin1String(" columns")),
                 qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(QString::number(count)), qPrintable(e.Message()));
         }

@@ -362,7 +362,7 @@ private Q_SLOTS:
 
         // More fields than the records have: an error, the columns built so far stay.
         w->MainCommand(MainMessages::mcBuildColumns, 9);
-        QCOMPARE(p.ui.errors(), QStringList { QStringLiteral("List index out of bounds (6)") });
+        QCOMPARE(p.ui.errors(), QStringList { QString::fromUtf8("Listenindex überschreitet das Maximum (6)") });
         QCOMPARE(grid->ColumnFields(), all);
     }
 

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The texts a user sees come from the language file, looked up by key. The application
+// installs the lookup (it reads the file); a lower layer names its texts by key and never
+// includes the application.
+using TextLookup = std::function<QString(const QString& key)>;
+
+// Installs the lookup (an empty one removes it) and returns the one installed before.
+TextLookup SetTextLookup(TextLookup lookup);
+
+// The text of key with %1, %2, ... replaced by args in one pass (an argument holding "%1" stays
+// as it is). Without a lookup or a text for key: the key, then the args in brackets.
+QString LangText(const char* key, const QStringList& args = {});
+
+// Why a file operation failed, in the user's words, from the error number (errno).
+QString SystemErrorText(int error);
