@@ -2,14 +2,21 @@
 // 70 x 36 mm, 3 x 8 on A4: ten colour-text digits, the year as colour text, name and first
 // name, a Code 128 barcode, a frame) and prints N labels from records in memory into a PDF at
 // 300 pixels per inch through the application's print job; then, in the same run, a bare loop
-// draws the same label with QPainter and zint directly into a PDF of the same pages.
-// Arguments: label counts (default 10000); BENCH_PROGRAM_ONLY=1 leaves the bare loop out. Reports wall times, the ratio
-// program / bare and the peak memory after the program's print.
+// draws the same label with QPainter and zint directly into a PDF of the same pages. The same
+// again for a plain label of one data text and one barcode on the same sheet.
+// Both sides run with the allocator tuning the program starts with, in alternating rounds; the
+// best round of each side counts, by wall time and by CPU time (which other load on the machine
+// disturbs less). Arguments: label counts (default 10000). BENCH_ROUNDS: rounds (default 3);
+// BENCH_PROGRAM_ONLY=1 leaves the bare loops out; BENCH_KEEP=prefix keeps the PDFs of the last
+// round as prefix-farbcode-program.pdf, prefix-farbcode-bare.pdf, prefix-plain-program.pdf, ...
+// Reports the times, the ratios program / bare, the PDF sizes and the peak memory after the
+// program's first print.
 #include "Tdm.h"
 #include "Tdm_templates.h"
 #include "base/Screen.h"
 #include "data/TdxMemData.h"
 #include "design/TDesignPanel.h"
+#include "printing/PrintAllocator.h"
 #include "sql/SqlTable.h"
 
 #include <QApplication>
@@ -21,9 +28,12 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
+#include <ctime>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <zint.h>
 
@@ -38,6 +48,26 @@ long statusKb(const char* key)
         if (line.startsWith(key))
             return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+qint64 cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+struct Timing {
+    qint64 wall = 0, cpu = 0;
+};
+
+Timing measure(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    const qint64 cpu = cpuMs();
+    timer.start();
+    run();
+    return { timer.elapsed(), cpuMs() - cpu };
 }
 
 struct Rec {
@@ -57,7 +87,7 @@ QList<Rec> makeRecords(int n)
 
 struct ColorRow {
     QColor font, back;
-    QFont qfont;
+    QString name;
     bool outline = false;
 };
 
@@ -66,20 +96,27 @@ QColor bgr(qint64 v)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-// The bare loop: the same label drawn with QPainter and zint, nothing of ours in between.
+QRectF mm(double l, double t, double w, double h)
+{
+    const double k = 300 / 25.4;
+    return QRectF(l * k, t * k, w * k, h * k);
+}
+
+// The bare loop: the same labels drawn with QPainter and zint, nothing of ours in between.
 class BareLabel
 {
 public:
     explicit BareLabel(TSqlTable* colors)
     {
+        // The program's lookups leave the table filtered on the last key they tried.
+        colors->ClearFilter();
         for (colors->First(); !colors->Eof(); colors->Next()) {
             ColorRow r;
             r.font = bgr(colors->FieldValue(colors->FieldByName(QStringLiteral("FontColor"))).toLongLong());
             r.back = bgr(colors->FieldValue(colors->FieldByName(QStringLiteral("BackColor"))).toLongLong());
-            r.qfont = QFont(colors->FieldText(colors->FieldByName(QStringLiteral("FontName"))));
-            r.qfont.setBold(colors->FieldValue(colors->FieldByName(QStringLiteral("FontStyle"))).toInt() & 1);
+            r.name = colors->FieldText(colors->FieldByName(QStringLiteral("FontName")));
             r.outline = colors->FieldValue(colors->FieldByName(QStringLiteral("FontOutline"))).toBool();
-            m_rows.insert(colors->FieldText(colors->FieldByName(QStringLiteral("CHAR"))).toUpper(), r);
+            m_rows.insert(colors->FieldText(colors->FieldByName(QStringLiteral("CHAR"))), r);
         }
         m_name = QFont(QStringLiteral("Arial"));
         m_name.setBold(true);
@@ -88,19 +125,15 @@ public:
         m_first.setPixelSize(41); // 10 pt
     }
 
-    static QRectF mm(double l, double t, double w, double h)
-    {
-        const double k = 300 / 25.4;
-        return QRectF(l * k, t * k, w * k, h * k);
-    }
-
     void colorText(QPainter& p, const QRectF& r, const QString& text, int points)
     {
-        auto it = m_rows.constFind(text.toUpper());
+        auto it = m_rows.constFind(text);
+        if (it == m_rows.constEnd())
+            it = m_rows.constFind(text.toUpper());
         if (it == m_rows.constEnd())
             return;
         p.fillRect(r, it->back);
-        QFont f = it->qfont;
+        QFont f(it->name);
         f.setPixelSize(points * 300 / 72);
         if (it->outline) {
             QPainterPath path;
@@ -110,6 +143,7 @@ public:
             p.setPen(QPen(Qt::black, 1));
             p.setBrush(it->font);
             p.drawPath(path);
+            p.setBrush(Qt::NoBrush);
         } else {
             p.setFont(f);
             p.setPen(it->font);
@@ -117,10 +151,10 @@ public:
         }
     }
 
-    void barcode(QPainter& p, const QRectF& r, const QString& text)
+    static void barcode(QPainter& p, const QRectF& r, const QString& text)
     {
         std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
-        sym->symbology = BARCODE_CODE128;
+        sym->symbology = BARCODE_CODE128B; // as the template's element
         const QByteArray data = text.toLatin1();
         if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()))
             >= ZINT_ERROR)
@@ -128,17 +162,21 @@ public:
         const int modules = sym->width;
         const double module = std::floor(r.width() / modules);
         const double x0 = r.left() + (r.width() - module * modules) / 2;
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
+        p.fillRect(r, Qt::white);
+        QList<QRectF> bars;
         for (int x = 0; x < modules;) {
             const bool set = (sym->encoded_data[0][x >> 3] >> (x & 7)) & 1;
             int run = 1;
             while (x + run < modules && (((sym->encoded_data[0][(x + run) >> 3] >> ((x + run) & 7)) & 1) == set))
                 ++run;
             if (set)
-                p.drawRect(QRectF(x0 + x * module, r.top(), run * module, r.height()));
+                bars.append(QRectF(x0 + x * module, r.top(), run * module, r.height()));
             x += run;
         }
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRects(bars);
+        p.setBrush(Qt::NoBrush);
     }
 
     void draw(QPainter& p, const QPointF& origin, const Rec& rec)
@@ -146,19 +184,28 @@ public:
         p.save();
         p.translate(origin);
         p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::white);
+        p.setBrush(Qt::NoBrush);
         const QRectF frame = mm(0.5, 0.5, 69, 35);
         p.drawRoundedRect(frame, frame.width() / 8, frame.height() / 8);
         for (int i = 0; i < 10; ++i)
             colorText(p, mm(3 + i * 6.4, 2.5, 6.2, 11), rec.code.mid(i, 1), 14);
         colorText(p, mm(51, 15, 16, 11.5), rec.year.right(2), 16);
         p.setPen(Qt::black);
-        p.fillRect(mm(3, 15, 46, 6.5), Qt::white);
         p.setFont(m_name);
         p.drawText(mm(3, 15, 46, 6.5), Qt::AlignLeft | Qt::AlignVCenter, rec.name);
-        p.fillRect(mm(3, 21.5, 46, 5), Qt::white);
         p.setFont(m_first);
         p.drawText(mm(3, 21.5, 46, 5), Qt::AlignLeft | Qt::AlignVCenter, rec.first);
+        barcode(p, mm(3, 28, 64, 6), rec.code);
+        p.restore();
+    }
+
+    void drawPlain(QPainter& p, const QPointF& origin, const Rec& rec)
+    {
+        p.save();
+        p.translate(origin);
+        p.setPen(Qt::black);
+        p.setFont(m_name);
+        p.drawText(mm(3, 15, 64, 6.5), Qt::AlignLeft | Qt::AlignVCenter, rec.name);
         barcode(p, mm(3, 28, 64, 6), rec.code);
         p.restore();
     }
@@ -168,17 +215,8 @@ private:
     QFont m_name, m_first;
 };
 
-qint64 printBare(const QList<Rec>& records, TSqlTable* colors, const QString& pdf, bool keepBuffers)
+void printBare(const QList<Rec>& records, BareLabel& label, bool plain, const QString& pdf)
 {
-    // keepBuffers: glibc keeps the PDF engine's large page buffers on the heap, as the print pack
-    // does for the length of a print run.
-    if (keepBuffers) {
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    }
-    BareLabel label(colors);
-    QElapsedTimer timer;
-    timer.start();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -195,17 +233,65 @@ qint64 printBare(const QList<Rec>& records, TSqlTable* colors, const QString& pd
             cell = 0;
         }
         const int row = cell / 3, col = cell % 3;
-        label.draw(p, QPointF(col * 70 * k, (4.5 + row * 36) * k), r);
+        const QPointF origin(col * 70 * k, (4.5 + row * 36) * k);
+        if (plain)
+            label.drawPlain(p, origin, r);
+        else
+            label.draw(p, origin, r);
         ++cell;
     }
     p.end();
-    const qint64 ms = timer.elapsed();
-    if (keepBuffers) {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
+}
+
+// One data text (the name) and one Code 128 barcode (the file number).
+const char* const kPlainLayout = R"(object lp_main: TDesignPanel
+  Zoom = 100
+  DataSource = dm_templates.ds_MemLabel
+  CTDataSource = dm_templates.ds_colorTable
+  object DesignText1: TDesignText
+    Left = 3.0
+    Top = 15.0
+    Width = 64.0
+    Height = 6.5
+    Transparent = True
+    Caption = 'Name'
+    CaptionTyp = ltData
+    CaptionField = 2
+    AutoSize = True
+    Font.Height = -16
+    Font.Name = 'Arial'
+    Font.Style = [fsBold]
+    HAlignment = taLeft
+    VAlignment = taVCenter
+  end
+  object DesignBarcode1: TDesignBarcode
+    Left = 3.0
+    Top = 28.0
+    Width = 64.0
+    Height = 6.0
+    Transparent = False
+    Caption = 'AKTENNUMMER'
+    CaptionTyp = ltData
+    CaptionField = 1
+    BCTyp = bcCode128B
+  end
+end
+)";
+
+struct Side {
+    Timing best { std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() };
+    qint64 bytes = 0;
+    void take(const Timing& t, const QString& pdf)
+    {
+        best.wall = std::min(best.wall, t.wall);
+        best.cpu = std::min(best.cpu, t.cpu);
+        bytes = QFileInfo(pdf).size();
     }
-    return ms;
+};
+
+double ratio(qint64 a, qint64 b)
+{
+    return double(a) / double(std::max<qint64>(b, 1));
 }
 } // namespace
 
@@ -213,6 +299,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepPrintBuffersOnHeap(); // as the program's start-up does
     QApplication app(argc, argv);
     Screen::SetPixelsPerInch(96);
     QList<int> counts;
@@ -220,6 +307,9 @@ int main(int argc, char** argv)
         counts << std::atoi(argv[i]);
     if (counts.isEmpty())
         counts << 10000;
+    const int roundCount
+        = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS")) : 3;
+    const bool programOnly = !qEnvironmentVariableIsEmpty("BENCH_PROGRAM_ONLY");
 
     QTemporaryDir dir;
     const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/templates/Farbcode.tdbd");
@@ -234,12 +324,20 @@ int main(int argc, char** argv)
     module.OpenTemplateFile(db);
     templates.SelectTemplate(1);
     TLabelPrint* job = templates.LabelPrint();
-    std::printf("template: %s, %d elements, zoom %d, %lld labels a page\n",
+    TDesignPanel* panel = templates.DesignPanel();
+    const QString farbcodeLayout = Tdm_templates::LayoutText(templates.tTemplates(), QStringLiteral("DesignPro"));
+    const int zoom = panel->Zoom();
+    std::printf("template: %s, %d elements, zoom %d, %lld labels a page, %d rounds\n",
         qPrintable(
             templates.tTemplates()->FieldText(templates.tTemplates()->FieldByName(QStringLiteral("Bezeichnung")))),
-        templates.DesignPanel()->ControlCount(), templates.DesignPanel()->Zoom(),
-        static_cast<long long>(job->LabelsPerPage()));
+        panel->ControlCount(), zoom, static_cast<long long>(job->LabelsPerPage()), roundCount);
     std::printf("RSS after start-up: %ld kB\n", statusKb("VmRSS:"));
+
+    const auto useLayout = [&](const QString& layout) {
+        panel->DeleteControls();
+        panel->LoadFromString(layout);
+        panel->SetZoom(zoom);
+    };
 
     for (int n : counts) {
         const QList<Rec> recs = makeRecords(n);
@@ -258,35 +356,49 @@ int main(int argc, char** argv)
         }
         mem->EnableControls();
         mem->First();
-
-        const QString pdfProgram = dir.path() + QStringLiteral("/program.pdf");
-        const QString pdfBare = dir.path() + QStringLiteral("/bare.pdf");
-        QElapsedTimer timer;
-        timer.start();
         job->Refresh();
-        job->PrintToPdf(pdfProgram, 1, job->PageCount());
-        const qint64 program = timer.elapsed();
-        const long peak = statusKb("VmHWM:");
-        if (!qEnvironmentVariableIsEmpty("BENCH_PROGRAM_ONLY")) {
-            std::printf("%d labels: program %lld ms\n", n, static_cast<long long>(program));
-            continue;
+
+        for (const bool plain : { false, true }) {
+            const QString kind = plain ? QStringLiteral("plain") : QStringLiteral("farbcode");
+            useLayout(plain ? QString::fromLatin1(kPlainLayout) : farbcodeLayout);
+            const QString pdfProgram = dir.filePath(kind + QStringLiteral("-program.pdf"));
+            const QString pdfBare = dir.filePath(kind + QStringLiteral("-bare.pdf"));
+            Side program, bare;
+            long peak = -1;
+            for (int round = 0; round < roundCount; ++round) {
+                program.take(measure([&] { job->PrintToPdf(pdfProgram, 1, job->PageCount()); }), pdfProgram);
+                if (peak < 0)
+                    peak = statusKb("VmHWM:");
+                if (programOnly)
+                    continue;
+                BareLabel label(module.tcolorTable());
+                bare.take(measure([&] { printBare(recs, label, plain, pdfBare); }), pdfBare);
+            }
+            if (programOnly) {
+                std::printf("%s, %d labels: program %lld ms wall, %lld ms CPU; PDF %lld bytes; peak memory %ld kB\n",
+                    qPrintable(kind), n, static_cast<long long>(program.best.wall),
+                    static_cast<long long>(program.best.cpu), static_cast<long long>(program.bytes), peak);
+            } else {
+                std::printf("%s, %d labels, %d pages: program %lld ms wall / %lld ms CPU; bare loop %lld / %lld ms; "
+                            "ratio %.2f wall, %.2f CPU; PDF %lld / %lld bytes (%.2fx); peak memory after the "
+                            "program's first print %ld kB\n",
+                    qPrintable(kind), n, job->PageCount(), static_cast<long long>(program.best.wall),
+                    static_cast<long long>(program.best.cpu), static_cast<long long>(bare.best.wall),
+                    static_cast<long long>(bare.best.cpu), ratio(program.best.wall, bare.best.wall),
+                    ratio(program.best.cpu, bare.best.cpu), static_cast<long long>(program.bytes),
+                    static_cast<long long>(bare.bytes), ratio(program.bytes, bare.bytes), peak);
+            }
+            if (!qEnvironmentVariableIsEmpty("BENCH_KEEP")) {
+                const QString prefix = qEnvironmentVariable("BENCH_KEEP") + QLatin1Char('-') + kind;
+                for (const auto& [from, suffix] : { std::pair { pdfProgram, QStringLiteral("-program.pdf") },
+                         std::pair { pdfBare, QStringLiteral("-bare.pdf") } }) {
+                    QFile::remove(prefix + suffix);
+                    QFile::copy(from, prefix + suffix);
+                }
+            }
+            std::fflush(stdout);
         }
-        const qint64 bare = printBare(recs, module.tcolorTable(), pdfBare, false);
-        const qint64 bareKept = printBare(recs, module.tcolorTable(), pdfBare, true);
-        std::printf("%d labels, %d pages: program %lld ms; bare loop %lld ms (ratio %.2f), with the print pack's "
-                    "malloc settings %lld ms (ratio %.2f); peak memory after the program's print %ld kB; PDF %lld / "
-                    "%lld bytes\n",
-            n, job->PageCount(), static_cast<long long>(program), static_cast<long long>(bare),
-            double(program) / double(qMax<qint64>(bare, 1)), static_cast<long long>(bareKept),
-            double(program) / double(qMax<qint64>(bareKept, 1)), peak,
-            static_cast<long long>(QFileInfo(pdfProgram).size()), static_cast<long long>(QFileInfo(pdfBare).size()));
-        if (!qEnvironmentVariableIsEmpty("BENCH_KEEP")) {
-            QFile::remove(qEnvironmentVariable("BENCH_KEEP") + QStringLiteral("-program.pdf"));
-            QFile::remove(qEnvironmentVariable("BENCH_KEEP") + QStringLiteral("-bare.pdf"));
-            QFile::copy(pdfProgram, qEnvironmentVariable("BENCH_KEEP") + QStringLiteral("-program.pdf"));
-            QFile::copy(pdfBare, qEnvironmentVariable("BENCH_KEEP") + QStringLiteral("-bare.pdf"));
-        }
-        std::fflush(stdout);
+        useLayout(farbcodeLayout);
     }
     return 0;
 }

@@ -6,9 +6,13 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -69,6 +73,13 @@ THAlignment MirrorHAlignment(THAlignment a)
 
 namespace
 {
+// The glyphs of one text, with the baseline at y = 0 (drawn at the top of the text plus the
+// face's ascent), and how far its ink reaches from the top left of the text.
+struct ShapedText {
+    QList<QGlyphRun> runs; // empty when the text must go through drawText (see shape)
+    QRectF reach;
+};
+
 // What DrawAlignedText needs of one face on devices of one resolution, and of the texts last
 // drawn with it. A label run draws the same few faces over and over, and mostly the same
 // texts; measuring, shaping and outlining them anew each time cost most of a print run.
@@ -80,6 +91,7 @@ struct FaceMetrics {
         , height(metrics.height())
         , averageCharWidth(metrics.averageCharWidth())
         , ascent(metrics.ascent())
+        , plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline())
     {
     }
     int width(const QString& text)
@@ -109,6 +121,53 @@ struct FaceMetrics {
         path.addText(QPointF(0, ascent), font, text);
         return outlines.insert(text, path).value();
     }
+    const ShapedText& shaped(const QString& text, const QPaintDevice* device)
+    {
+        if (const auto it = shapes.constFind(text); it != shapes.constEnd())
+            return it.value();
+        if (shapes.size() >= kTexts)
+            shapes.clear();
+        return shapes.insert(text, shape(text, device)).value();
+    }
+
+    ShapedText shape(const QString& text, const QPaintDevice* device) const
+    {
+        QTextLayout layout(text, font, const_cast<QPaintDevice*>(device));
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        ShapedText shaped;
+        if (!line.isValid())
+            return shaped;
+        line.setPosition(QPointF(0, 0));
+        const qreal baseline = line.ascent();
+        qsizetype glyphs = 0;
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (QGlyphRun run : runs) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> indexes = run.glyphIndexes();
+            QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < positions.size(); ++i) {
+                positions[i].ry() -= baseline;
+                const QRectF ink = raw.boundingRect(indexes.value(i)).translated(positions[i]);
+                shaped.reach |= ink.translated(0, ascent);
+            }
+            glyphs += indexes.size();
+            run.setPositions(positions);
+            shaped.runs.append(run);
+        }
+        // Underline, overline and strike-out run along the whole line.
+        if (!plainGlyphs)
+            shaped.reach |= QRectF(0, 0, line.naturalTextWidth(), qMax<qreal>(height, ascent + line.descent()));
+        // A ligature or a cluster has a text of its own in the PDF only when drawText draws it,
+        // and decorations are drawn from the text's width there: such texts keep drawText.
+        if (glyphs != text.size() || !plainGlyphs)
+            shaped.runs.clear();
+        return shaped;
+    }
 
     static constexpr int kTexts = 64;
     const QFont font;
@@ -117,9 +176,11 @@ struct FaceMetrics {
     const int height;
     const int averageCharWidth;
     const int ascent;
+    const bool plainGlyphs;
     QHash<QString, int> widths;
     QHash<QString, qreal> widthsF;
     QHash<QString, QPainterPath> outlines;
+    QHash<QString, ShapedText> shapes;
 };
 
 struct FaceKey {
@@ -152,23 +213,44 @@ int boundedHeight(int height)
     return qBound(-TFont::MaxHeight, height, TFont::MaxHeight);
 }
 
-// Clips the painter to a cell and turns it for the text; afterwards leaves it as it was,
-// without pen and brush. The PDF engine writes its graphics state out again for every change,
+// Whether ink reaching over `reach` (in the painter's coordinates) could colour a device pixel
+// outside `cell`: the glyph boxes are whole pixels of the hinted glyphs; a renderer without
+// hinting, or one that places glyphs at fractions of a pixel, colours at most one pixel more,
+// and an outline's pen half a pixel beyond that. Under a turned or sheared view the cell is no
+// rectangle on the device, and the text is always clipped.
+bool mayLeave(const QPainter* painter, const QRect& cell, const QRectF& reach, bool outline)
+{
+    const QTransform view = painter->combinedTransform();
+    if (view.type() > QTransform::TxScale || view.m11() == 0 || view.m22() == 0)
+        return true;
+    const double devicePixels = outline ? 2 : 1;
+    const double mx = devicePixels / qAbs(view.m11());
+    const double my = devicePixels / qAbs(view.m22());
+    return !QRectF(cell).contains(reach.adjusted(-mx, -my, mx, my));
+}
+
+// Clips the painter to a cell and turns it for the text, each only when asked; afterwards
+// leaves it as it was, without pen and brush. The PDF engine writes its graphics state out
+// again for every change of the clip or the transformation, and for every save and restore,
 // so only what was changed is given back, and a painter without clipping is not saved.
 class TextStateKeeper
 {
 public:
-    TextStateKeeper(QPainter* p, const QRect& clip)
+    TextStateKeeper(QPainter* p, const QRect& clip, bool clipped, bool transformed)
         : m_painter(p)
-        , m_saved(p->hasClipping())
+        , m_clipped(clipped)
+        , m_transformed(transformed)
+        , m_saved(clipped && p->hasClipping())
     {
         if (m_saved) {
             m_painter->save();
             m_painter->setClipRect(clip, Qt::IntersectClip);
-        } else {
-            m_transform = m_painter->worldTransform();
-            m_painter->setClipRect(clip);
+            return;
         }
+        if (m_transformed)
+            m_transform = m_painter->worldTransform();
+        if (m_clipped)
+            m_painter->setClipRect(clip);
     }
     ~TextStateKeeper()
     {
@@ -179,16 +261,20 @@ public:
             m_painter->setBrush(Qt::NoBrush);
         if (m_saved) {
             m_painter->restore();
-        } else {
-            m_painter->setWorldTransform(m_transform);
-            m_painter->setClipping(false);
+            return;
         }
+        if (m_transformed)
+            m_painter->setWorldTransform(m_transform);
+        if (m_clipped)
+            m_painter->setClipping(false);
     }
     TextStateKeeper(const TextStateKeeper&) = delete;
     TextStateKeeper& operator=(const TextStateKeeper&) = delete;
 
 private:
     QPainter* m_painter;
+    bool m_clipped;
+    bool m_transformed;
     bool m_saved;
     QTransform m_transform;
 };
@@ -241,16 +327,37 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
             scaleX = place.available / natural;
     }
 
-    const TextStateKeeper state(painter, rect.toQRect());
-    painter->translate(place.X, place.Y);
-    painter->rotate(-90.0 * int(angle));
-    painter->scale(scaleX, 1.0);
+    // The text is clipped to its cell only where its ink could leave it, and turned or
+    // stretched only where it has to be.
+    const ShapedText& shaped = drawn.shaped(text, device);
+    QTransform local;
+    local.translate(place.X, place.Y);
+    local.rotate(-90.0 * int(angle));
+    local.scale(scaleX, 1.0);
+    const QRect cell = rect.toQRect();
+    const bool clipped = mayLeave(painter, cell, local.mapRect(shaped.reach), outline);
+    const bool transformed = outline || angle != ta0 || scaleX != 1.0;
+    const TextStateKeeper state(painter, cell, clipped, transformed);
+    const QPointF origin = transformed ? QPointF(0, 0) : QPointF(place.X, place.Y);
+    if (transformed) {
+        painter->translate(place.X, place.Y);
+        painter->rotate(-90.0 * int(angle));
+        painter->scale(scaleX, 1.0);
+    }
 
     if (!outline) {
-        painter->setFont(drawn.font);
-        painter->setPen(ColorToQColor(color));
         // (X, Y) is the top of the text; Qt draws at the baseline.
-        painter->drawText(QPointF(0, drawn.ascent), text);
+        const QPointF baseline = origin + QPointF(0, drawn.ascent);
+        painter->setPen(ColorToQColor(color));
+        // A PDF takes the glyphs as they are, shaped once per text; other devices shape the
+        // text as they draw it.
+        if (!shaped.runs.isEmpty() && painter->paintEngine()->type() == QPaintEngine::Pdf) {
+            for (const QGlyphRun& run : shaped.runs)
+                painter->drawGlyphRun(baseline, run);
+        } else {
+            painter->setFont(drawn.font);
+            painter->drawText(baseline, text);
+        }
         return;
     }
 

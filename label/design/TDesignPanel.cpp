@@ -319,9 +319,29 @@ void TDesignPanel::Paint(TCanvas& canvas)
 
 void TDesignPanel::PrintLabel(TCanvas& canvas, const TRect& rect)
 {
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
-            c->PrintTo(canvas, rect);
+    // Drawn with the label's corner as the origin: every label of a PDF then repeats the same
+    // numbers where it repeats the same drawing, which its compression makes use of. Only
+    // where the painter merely shifts: the corner is then a whole device pixel and every
+    // element lands on the same pixels (a scaled preview could round its edges otherwise).
+    QPainter* painter = canvas.Painter();
+    const QTransform before = painter->worldTransform();
+    const bool shifted = painter->combinedTransform().type() <= QTransform::TxTranslate;
+    TRect origin = rect;
+    if (shifted) {
+        painter->translate(rect.Left, rect.Top);
+        origin = TRect(0, 0, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    }
+    try {
+        for (int i = 0; i < ControlCount(); ++i)
+            if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
+                c->PrintTo(canvas, origin);
+    } catch (...) {
+        if (shifted)
+            painter->setWorldTransform(before);
+        throw;
+    }
+    if (shifted)
+        painter->setWorldTransform(before);
 }
 
 void TDesignPanel::DeleteControls()

@@ -1,7 +1,10 @@
 #include "PdfTools.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 namespace PdfTools
 {
@@ -55,5 +58,43 @@ QList<Word> pdfWords(const QString& file, int page)
         words.append({ text, QRectF(from * mmPerPoint, to * mmPerPoint) });
     }
     return words;
+}
+
+QImage pdfPageImage(const QString& file, int page, int ppi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QString::number(ppi), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), QStringLiteral("-singlefile"), QStringLiteral("-png"), file, prefix });
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray pdfContent(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray pdf = f.readAll();
+    QByteArray content;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        const bool flate = pdf.lastIndexOf("/FlateDecode", at) > pdf.lastIndexOf("endobj", at);
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        if (!flate) {
+            at = end + 9;
+            continue;
+        }
+        // qUncompress wants the expected size in front; it grows its buffer as needed.
+        QByteArray zipped(4, '\0');
+        qToBigEndian<quint32>(quint32(4 * (end - at)), zipped.data());
+        const QByteArray plain = qUncompress(zipped + pdf.mid(at, end - at));
+        if (plain.contains(" Tf") || plain.contains(" re\n") || plain.contains(" m\n"))
+            content += plain;
+        at = end + 9;
+    }
+    return content;
 }
 } // namespace PdfTools

@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -22,4 +24,8 @@ struct Word {
 };
 // The words of one page (pdftotext -bbox).
 QList<Word> pdfWords(const QString& file, int page);
+// One page (from 1) rasterised by pdftoppm at ppi; a null image when it could not run.
+QImage pdfPageImage(const QString& file, int page, int ppi);
+// The drawing operators of every page, the compressed streams uncompressed, one after the other.
+QByteArray pdfContent(const QString& file);
 } // namespace PdfTools

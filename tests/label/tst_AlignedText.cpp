@@ -1,9 +1,12 @@
+#include "PdfTools.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
 #include "Graphic.h"
 
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport;
@@ -46,6 +49,24 @@ TFont* testFont(QObject* parent, TColor color = clBlack)
     f->SetName(QStringLiteral("DejaVu Sans"));
     f->SetColor(color);
     return f;
+}
+
+// A PDF page of 400 x 200 pixels at 300 ppi with one text drawn; clipToCell sets the cell as
+// the painter's clip first, as every text was clipped before it was clipped only where needed.
+QString pdfWithText(const QString& file, const TRect& cell, const TFont& font, bool outline, TAngle angle,
+    THAlignment hAlign, TVAlignment vAlign, const QString& text, bool clipToCell)
+{
+    QPdfWriter pdf(file);
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(QSizeF(400 * 25.4 / 300, 200 * 25.4 / 300), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&pdf);
+    TCanvas canvas(&p, 300);
+    if (clipToCell)
+        p.setClipRect(cell.toQRect());
+    DrawAlignedText(canvas, cell, &font, outline, clNone, true, vAlign, hAlign, angle, text, false);
+    p.end();
+    return file;
 }
 } // namespace
 
@@ -326,6 +347,61 @@ private Q_SLOTS:
             QVERIFY2(cell.Right - 1 - ink.right() <= 8 && cell.Bottom - 1 - ink.bottom() <= 8,
                 qPrintable(QDebug::toString(ink)));
         }
+    }
+
+    // In a PDF a text is clipped to its cell only where its ink could leave it: what overflows
+    // is cut at the cell's edges, what fits is written without a clip path and looks as it
+    // did clipped (the PDF rasterised as the page is printed).
+    void pdfClipsOnlyWhatCouldLeaveTheCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<TAngle>("angle");
+        QTest::addColumn<THAlignment>("hAlign");
+        QTest::addColumn<TVAlignment>("vAlign");
+        QTest::addColumn<bool>("outline");
+        QTest::addColumn<int>("clips"); // -1: either, near the edge
+        QTest::newRow("fits") << "Hxg" << -60 << ta0 << taHCenter << taVCenter << false << 0;
+        QTest::newRow("fits outlined") << "Hxg" << -60 << ta0 << taHCenter << taVCenter << true << 0;
+        QTest::newRow("fits turned") << "Hxg" << -40 << ta90 << taHCenter << taVCenter << false << 0;
+        QTest::newRow("fits upside down") << "Hxg" << -60 << ta180 << taHCenter << taVCenter << false << 0;
+        QTest::newRow("at the edges") << "AJWgjy" << -60 << ta0 << taLeft << taTop << false << -1;
+        QTest::newRow("at the far edges") << "AJWgjy" << -60 << ta0 << taRight << taBottom << true << -1;
+        QTest::newRow("umlauts at the top") << "ÄÖÜ" << -70 << ta0 << taLeft << taTop << false << -1;
+        QTest::newRow("too long") << "HHHHHHHHHHHH" << -60 << ta0 << taRight << taBottom << false << 1;
+        QTest::newRow("too long outlined") << "HHHHHHHHHHHH" << -60 << ta0 << taLeft << taTop << true << 1;
+        QTest::newRow("too long turned") << "HHHHHHHH" << -60 << ta270 << taHCenter << taVCenter << false << 1;
+        QTest::newRow("too tall") << "Hg" << -150 << ta0 << taHCenter << taVCenter << false << 1;
+        QTest::newRow("stretched") << "Hxg" << -60 << ta0 << taHAuto << taVCenter << false << -1;
+    }
+    void pdfClipsOnlyWhatCouldLeaveTheCell()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, height);
+        QFETCH(TAngle, angle);
+        QFETCH(THAlignment, hAlign);
+        QFETCH(TVAlignment, vAlign);
+        QFETCH(bool, outline);
+        QFETCH(int, clips);
+        const TRect cell(60, 40, 340, 160);
+        TFont* font = testFont(this, clRed);
+        font->SetPixelsPerInch(300);
+        font->SetHeight(height);
+        QTemporaryDir dir;
+        const QString alone = pdfWithText(
+            dir.filePath(QStringLiteral("alone.pdf")), cell, *font, outline, angle, hAlign, vAlign, text, false);
+        const QString clipped = pdfWithText(
+            dir.filePath(QStringLiteral("clipped.pdf")), cell, *font, outline, angle, hAlign, vAlign, text, true);
+        const QImage page = PdfTools::pdfPageImage(alone, 1, 300);
+        QCOMPARE(page.size(), QSize(400, 200));
+        QVERIFY(countColor(page, 0xFF0000) > 50);
+        // poppler colours the pixels on a clip path's right and bottom edges too.
+        QVERIFY(onlyInside(page, cell.toQRect().adjusted(0, 0, 1, 1)));
+        QVERIFY(page == PdfTools::pdfPageImage(clipped, 1, 300));
+        const QByteArray content = PdfTools::pdfContent(alone);
+        QVERIFY(content.contains(" Tf") || content.contains(" m\n"));
+        if (clips >= 0)
+            QCOMPARE(content.count("W n\n") + content.count("W* n\n"), clips);
     }
 };
 TN_TEST(AlignedText);
