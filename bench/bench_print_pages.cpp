@@ -27,7 +27,7 @@ namespace
 class Unattended : public UiService
 {
 public:
-    bool Confirm(const QString&) override { return true; }
+    bool Confirm(const QString&, Answer) override { return true; }
     void ShowError(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     void ShowMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return QString(); }
