@@ -24,8 +24,8 @@ int showBox(QMessageBox::Icon icon, const char* titleKey, const QString& text, Q
 {
     QMessageBox box(icon, LangText(titleKey), text, buttons, QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
-    const std::pair<QMessageBox::StandardButton, const char*> names[]
-        = { { QMessageBox::Yes, "Yes" }, { QMessageBox::No, "No" }, { QMessageBox::Ok, "OK" }, { QMessageBox::Cancel, "Cancel" } };
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = { { QMessageBox::Yes, "Yes" },
+        { QMessageBox::No, "No" }, { QMessageBox::Ok, "OK" }, { QMessageBox::Cancel, "Cancel" } };
     for (const auto& [button, key] : names)
         if (QAbstractButton* b = box.button(button))
             b->setText(LangText(key));
