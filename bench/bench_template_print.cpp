@@ -7,7 +7,8 @@
 // Both sides run with the allocator tuning the program starts with, in alternating rounds; the
 // best round of each side counts, by wall time and by CPU time (which other load on the machine
 // disturbs less). Arguments: label counts (default 10000). BENCH_ROUNDS: rounds (default 3);
-// BENCH_PROGRAM_ONLY=1 leaves the bare loops out; BENCH_KEEP=prefix keeps the PDFs of the last
+// BENCH_PROGRAM_ONLY=1 leaves the bare loops out, BENCH_BARE_ONLY=1 the program's
+// rounds after the first; BENCH_ONLY=plain or farbcode runs one label; BENCH_KEEP=prefix keeps the PDFs of the last
 // round as prefix-farbcode-program.pdf, prefix-farbcode-bare.pdf, prefix-plain-program.pdf, ...
 // Reports the times, the ratios program / bare, the PDF sizes and the peak memory after the
 // program's first print.
@@ -310,6 +311,7 @@ int main(int argc, char** argv)
     const int roundCount
         = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS")) : 3;
     const bool programOnly = !qEnvironmentVariableIsEmpty("BENCH_PROGRAM_ONLY");
+    const bool bareOnly = !qEnvironmentVariableIsEmpty("BENCH_BARE_ONLY");
 
     QTemporaryDir dir;
     const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/templates/Farbcode.tdbd");
@@ -360,13 +362,16 @@ int main(int argc, char** argv)
 
         for (const bool plain : { false, true }) {
             const QString kind = plain ? QStringLiteral("plain") : QStringLiteral("farbcode");
+            if (!qEnvironmentVariableIsEmpty("BENCH_ONLY") && qEnvironmentVariable("BENCH_ONLY") != kind)
+                continue;
             useLayout(plain ? QString::fromLatin1(kPlainLayout) : farbcodeLayout);
             const QString pdfProgram = dir.filePath(kind + QStringLiteral("-program.pdf"));
             const QString pdfBare = dir.filePath(kind + QStringLiteral("-bare.pdf"));
             Side program, bare;
             long peak = -1;
             for (int round = 0; round < roundCount; ++round) {
-                program.take(measure([&] { job->PrintToPdf(pdfProgram, 1, job->PageCount()); }), pdfProgram);
+                if (!bareOnly || round == 0)
+                    program.take(measure([&] { job->PrintToPdf(pdfProgram, 1, job->PageCount()); }), pdfProgram);
                 if (peak < 0)
                     peak = statusKb("VmHWM:");
                 if (programOnly)

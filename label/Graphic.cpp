@@ -78,7 +78,22 @@ namespace
 struct ShapedText {
     QList<QGlyphRun> runs; // empty when the text must go through drawText (see shape)
     QRectF reach;
+    int width = 0; // as QFontMetrics::horizontalAdvance gives it
 };
+
+// Whether a laid out line's advance is the text's advance as the font metrics measure it: one
+// line of text without tabs, controls, soft hyphens or breaks, ending in no white space.
+bool lineWidthIsAdvance(const QString& text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0xAD || u == 0xFFFC || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
 
 // What DrawAlignedText needs of one face on devices of one resolution, and of the texts last
 // drawn with it. A label run draws the same few faces over and over, and mostly the same
@@ -93,14 +108,6 @@ struct FaceMetrics {
         , ascent(metrics.ascent())
         , plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline())
     {
-    }
-    int width(const QString& text)
-    {
-        if (const auto it = widths.constFind(text); it != widths.constEnd())
-            return it.value();
-        if (widths.size() >= kTexts)
-            widths.clear();
-        return widths.insert(text, metrics.horizontalAdvance(text)).value();
     }
     qreal widthF(const QString& text)
     {
@@ -133,6 +140,8 @@ struct FaceMetrics {
     ShapedText shape(const QString& text, const QPaintDevice* device) const
     {
         QTextLayout layout(text, font, const_cast<QPaintDevice*>(device));
+        // Otherwise endLayout drops the glyphs and glyphRuns shapes the text again.
+        layout.setCacheEnabled(true);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         layout.setTextOption(option);
@@ -140,6 +149,10 @@ struct FaceMetrics {
         QTextLine line = layout.createLine();
         layout.endLayout();
         ShapedText shaped;
+        // Measuring the text would shape it once more.
+        shaped.width = line.isValid() && line.textLength() == text.size() && lineWidthIsAdvance(text)
+            ? qRound(line.horizontalAdvance())
+            : metrics.horizontalAdvance(text);
         if (!line.isValid())
             return shaped;
         line.setPosition(QPointF(0, 0));
@@ -177,7 +190,6 @@ struct FaceMetrics {
     const int averageCharWidth;
     const int ascent;
     const bool plainGlyphs;
-    QHash<QString, int> widths;
     QHash<QString, qreal> widthsF;
     QHash<QString, QPainterPath> outlines;
     QHash<QString, ShapedText> shapes;
@@ -308,8 +320,8 @@ void DrawAlignedText(TCanvas& canvas, const TRect& rect, const TFont* font, bool
     // Measured unturned, with the font of the fitted height.
     const QPaintDevice* device = painter->device();
     const auto measure = faceMetrics(face, device);
-    const TextPlacement place = PlaceText(
-        rect, vAlign, hAlign, angle, shrinkToFit, measure->width(text), measure->height, measure->averageCharWidth);
+    const TextPlacement place = PlaceText(rect, vAlign, hAlign, angle, shrinkToFit, measure->shaped(text, device).width,
+        measure->height, measure->averageCharWidth);
     if (!place.placed)
         return;
 

@@ -349,6 +349,66 @@ private Q_SLOTS:
         }
     }
 
+    // A right-aligned text ends where the font metrics' advance puts it, whatever the text: the
+    // text's own layout measures it without shaping it twice, and must agree to the pixel.
+    void rightAlignedTextEndsAtTheMetricsAdvance_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kerning") << "AVAWAY To";
+        QTest::newRow("overhang at the end") << "0000008Z8K";
+        QTest::newRow("umlauts") << "Müller-Lüdenscheidt 6";
+        QTest::newRow("ligatures") << "fi fl ffi";
+        QTest::newRow("leading and inner spaces") << "  a  b";
+        QTest::newRow("trailing space") << "Name ";
+        QTest::newRow("tab") << "a\tb";
+        QTest::newRow("soft hyphen") << "Ab\u00ADlage";
+        QTest::newRow("right to left") << "שלום עולם";
+        QTest::newRow("combining accent") << "e\u0301te";
+        QTest::newRow("fallback font") << "日本語 x";
+    }
+    void rightAlignedTextEndsAtTheMetricsAdvance()
+    {
+        QFETCH(QString, text);
+        for (const int ppi : { 96, 300 }) {
+            for (const char* family : { "Arial", "DejaVu Sans" }) {
+                for (const bool bold : { false, true }) {
+                    for (const int height : { -8, -11, -23, -50 }) {
+                        const TRect cell(10, 10, 390, 150);
+                        QImage drawn = whiteImage(400, 160), expected = whiteImage(400, 160);
+                        for (QImage* image : { &drawn, &expected }) {
+                            image->setDotsPerMeterX(qRound(ppi / 0.0254));
+                            image->setDotsPerMeterY(qRound(ppi / 0.0254));
+                        }
+                        TFont* font = testFont(this);
+                        font->SetName(QString::fromLatin1(family));
+                        font->SetPixelsPerInch(ppi);
+                        font->SetHeight(height);
+                        font->SetStyle(bold ? TFontStyles { fsBold } : TFontStyles {});
+                        {
+                            QPainter p(&drawn);
+                            TCanvas canvas(&p, ppi);
+                            DrawAlignedText(canvas, cell, font, false, clNone, true, taTop, taRight, ta0, text, false);
+                        }
+                        {
+                            QPainter p(&expected);
+                            const QFont qfont(font->ToQFont(), &expected);
+                            const QFontMetrics metrics(qfont, &expected);
+                            p.setClipRect(cell.toQRect());
+                            p.setFont(qfont);
+                            p.setPen(Qt::black);
+                            p.drawText(
+                                QPointF(cell.Right - metrics.horizontalAdvance(text), cell.Top + metrics.ascent()),
+                                text);
+                        }
+                        QVERIFY2(drawn == expected,
+                            qPrintable(
+                                QStringLiteral("%1 %2 %3 px at %4 ppi").arg(family).arg(bold).arg(height).arg(ppi)));
+                    }
+                }
+            }
+        }
+    }
+
     // In a PDF a text is clipped to its cell only where its ink could leave it: what overflows
     // is cut at the cell's edges, what fits is written without a clip path and looks as it
     // did clipped (the PDF rasterised as the page is printed).
