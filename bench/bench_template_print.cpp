@@ -7,9 +7,10 @@
 // Both sides run with the allocator tuning the program starts with, in alternating rounds; the
 // best round of each side counts, by wall time and by CPU time (which other load on the machine
 // disturbs less). Arguments: label counts (default 10000). BENCH_ROUNDS: rounds (default 3);
-// BENCH_PROGRAM_ONLY=1 leaves the bare loops out, BENCH_BARE_ONLY=1 the program's
-// rounds after the first; BENCH_ONLY=plain or farbcode runs one label; BENCH_KEEP=prefix keeps the PDFs of the last
-// round as prefix-farbcode-program.pdf, prefix-farbcode-bare.pdf, prefix-plain-program.pdf, ...
+// BENCH_PROGRAM_ONLY=1 leaves the bare loops out, BENCH_BARE_ONLY=1 the program's rounds after
+// the first (for a profiler); BENCH_ONLY=plain or farbcode prints one of the two labels;
+// BENCH_KEEP=prefix keeps the PDFs of the last round as prefix-farbcode-program.pdf,
+// prefix-farbcode-bare.pdf, prefix-plain-program.pdf, ...
 // Reports the times, the ratios program / bare, the PDF sizes and the peak memory after the
 // program's first print.
 #include "Tdm.h"
