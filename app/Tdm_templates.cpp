@@ -227,6 +227,9 @@ void Tdm_templates::idxMapidxLayoutChange()
         const QString design = LayoutText(m_tTemplates, QStringLiteral("Design"));
         // An empty Design keeps the layout in force. One that stops part-way does not keep the
         // previous template's values for what follows the stop: those start from the defaults.
+        // Saving into a template stores what is in force: only its own layout's unread parts
+        // would be lost.
+        m_designUnread.clear();
         if (!design.isEmpty()) {
             ReadStop read = m_LabelDesign->LoadFromString(design);
             if (read.stopped) {
@@ -234,6 +237,8 @@ void Tdm_templates::idxMapidxLayoutChange()
                 read = m_LabelDesign->LoadFromString(design);
             }
             showLayoutRead(m_tTemplates, &read, design);
+            if (!read.Complete())
+                m_designUnread = unreadParts(read, design);
         }
         sendCommand(MainMessages::mcBuildColumns, intValue(m_tTemplates, "MaxFields"));
     } else {
@@ -323,8 +328,7 @@ void Tdm_templates::showLayoutRead(TDataSet* DataSet, const ReadStop* read, cons
     }
     QString message;
     if (read) {
-        const QString unread = UnreadParts(*read, text, dm()->GetLangText(QStringLiteral("str_layoutLine")),
-            dm()->GetLangText(QStringLiteral("str_layoutLines")));
+        const QString unread = unreadParts(*read, text);
         message = dm()->GetLangText(QStringLiteral("str_layoutPartlyUnread")).replace(QLatin1String("%l"), unread);
     } else {
         message = dm()->GetLangText(QStringLiteral("str_layoutUnreadable"));
@@ -366,9 +370,20 @@ void Tdm_templates::MemLabelBeforeOpen()
 
 // --- layouts
 
+QString Tdm_templates::unreadParts(const ReadStop& read, const QString& text) const
+{
+    return UnreadParts(read, text, dm()->GetLangText(QStringLiteral("str_layoutLine")),
+        dm()->GetLangText(QStringLiteral("str_layoutLines")));
+}
+
 void Tdm_templates::SaveLabelDesign()
 {
     if (!m_tTemplates->Active())
+        return;
+    // What was not read is not in the layout: saving stores the layout without it.
+    if (!m_designUnread.isEmpty()
+        && !Ui().Confirm(
+            dm()->GetLangText(QStringLiteral("str_saveLayoutPartlyRead")).replace(QLatin1String("%s"), m_designUnread)))
         return;
     m_tTemplates->Edit();
     try {
@@ -379,6 +394,7 @@ void Tdm_templates::SaveLabelDesign()
         m_tTemplates->Cancel();
         throw;
     }
+    m_designUnread.clear();
     Ui().ShowMessage(dm()->GetLangText(QStringLiteral("str_saveLayoutOK")));
 }
 

@@ -90,6 +90,7 @@ private:
     void idxMapidxLayoutChange();
     void sendCommand(MainMessages::TMainCommandCode code, qint32 argument);
     void showLayoutRead(TDataSet* DataSet, const ReadStop* read, const QString& text);
+    QString unreadParts(const ReadStop& read, const QString& text) const;
 
     TSqlTable* m_tTemplates = nullptr;
     TLabelPrint* m_LabelPrint = nullptr;
@@ -106,6 +107,8 @@ private:
     // layout that reads.
     bool m_layoutErrorShown = false;
     QString m_initialDesign;
+    // What the reading of the current Standard layout left out, for the question before a save.
+    QString m_designUnread;
 };
 
 // The template data module; nullptr while none exists.

@@ -474,7 +474,8 @@ private Q_SLOTS:
     {
         const QHash<QString, QString> texts = { { QStringLiteral("str_layoutLine"), QStringLiteral("Zeile %l (%s)") },
             { QStringLiteral("str_layoutLines"), QStringLiteral("Zeilen %l (%s)") },
-            { QStringLiteral("str_layoutPartlyUnread"), QStringLiteral("%s: nicht gelesen: %l") } };
+            { QStringLiteral("str_layoutPartlyUnread"), QStringLiteral("%s: nicht gelesen: %l") },
+            { QStringLiteral("str_saveLayoutPartlyRead"), QStringLiteral("Nicht gelesen: %s. Speichern?") } };
         {
             Fixture f;
             f.module.siLang()->SetTexts(texts);
@@ -553,6 +554,31 @@ private Q_SLOTS:
             f.templates.SelectTemplate(1);
             QCOMPARE(f.messages.log.value(0), QStringLiteral("status 2 "));
             QCOMPARE(design->Field3()->Angle(), ta90);
+
+            // Saving a layout read in part asks first (default No) and stores nothing when
+            // declined; once saved, it asks no more. A whole layout is saved without a question.
+            f.templates.SelectTemplate(b);
+            const QString question = QStringLiteral(
+                "confirm: Nicht gelesen: Zeile 3 (Field1.Frame), Zeilen 4-6 (Field2.Angle). Speichern?");
+            const auto stored = [&] { return storedBytes(f, QStringLiteral("Design"), b); };
+            f.ui.log.clear();
+            f.ui.confirmAnswers = { false };
+            f.templates.SaveLabelDesign();
+            QCOMPARE(f.ui.log, QStringList { question });
+            QCOMPARE(f.ui.confirmDefaults.last(), UiService::No);
+            QCOMPARE(stored(), utf16le(partly["Design"].toString()));
+            f.ui.log.clear();
+            f.ui.confirmAnswers = { true };
+            f.templates.SaveLabelDesign();
+            QCOMPARE(f.ui.log, QStringList({ question, QStringLiteral("message: str_saveLayoutOK") }));
+            QCOMPARE(stored(), utf16le(design->SaveToString()));
+            f.ui.log.clear();
+            f.templates.SaveLabelDesign();
+            QCOMPARE(f.ui.log, QStringList { QStringLiteral("message: str_saveLayoutOK") });
+            f.templates.SelectTemplate(1);
+            f.ui.log.clear();
+            f.templates.SaveLabelDesign();
+            QCOMPARE(f.ui.log, QStringList { QStringLiteral("message: str_saveLayoutOK") });
         }
     }
 
