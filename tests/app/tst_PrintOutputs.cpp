@@ -202,6 +202,38 @@ private Q_SLOTS:
         QCOMPARE(f.ui.errors(), QStringList());
     }
 
+    // A Standard label lies at the same millimetres on every output too, whichever was chosen
+    // before.
+    void standardLabelOnEveryOutput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("labels") << QStringLiteral("Etiketten 70 x 36 (3 x 8)");
+        QTest::newRow("spine") << QStringLiteral("Ordnerrücken 38 x 190 (5 x 1)");
+        QTest::newRow("register tab") << QStringLiteral("Registerschild 105 x 48 (2 x 6)");
+    }
+    void standardLabelOnEveryOutput()
+    {
+        QFETCH(QString, name);
+        Shipped f(QStringLiteral("Standard.tdbd"), name);
+        f.addRecord({ QStringLiteral("2024000117"), QStringLiteral("Müller"), QStringLiteral("Anna"),
+            QStringLiteral("2024"), QStringLiteral("Einkauf") });
+        QRectF reference;
+        int n = 0;
+        for (const QString& output : { QString(), kFine, kCoarse, QString() }) {
+            const QString printed = printThroughDialog(f, output, f.dir + QStringLiteral("/out%1.pdf").arg(++n));
+            QVERIFY2(!printed.isEmpty(), qPrintable(output + QLatin1String(": ") + f.ui.errors().join('\n')));
+            const QRectF ink = inkMM(firstPage(printed));
+            QVERIFY2(ink.width() > 10 && ink.height() > 5, qPrintable(describe(ink)));
+            if (reference.isNull())
+                reference = ink;
+            QVERIFY2(sameInk(ink, reference),
+                qPrintable(QStringLiteral("%1: %2, first %3")
+                               .arg(output.isEmpty() ? QStringLiteral("PDF-Datei") : output, describe(ink),
+                                   describe(reference))));
+        }
+        QCOMPARE(f.ui.errors(), QStringList());
+    }
+
     // The batch applies its template while the default queue (1200 pixels per inch) is the
     // output and may print to the PDF file.
     void professionalLabelInTheBatch()
