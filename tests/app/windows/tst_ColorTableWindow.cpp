@@ -381,6 +381,25 @@ private Q_SLOTS:
         QVERIFY(main->Locate("CHAR", "1"));
         QCOMPARE(main->FieldValue(main->FieldByName("FontColor")).toLongLong(), 0x445566);
     }
+
+    // With the shipped language file the inspector names its rows in German, not by the
+    // table's column names.
+    void inspectorRowsAreGerman()
+    {
+        FontWindow mainWindow;
+        Shipped f(QStringLiteral("Farbcode.tdbd"));
+        ScopedMainWindow scoped { &mainWindow };
+        TfcolorTable w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList captions;
+        for (TInspectorItem* item : w.insp_colorTable()->Items())
+            captions << item->Caption();
+        QCOMPARE(captions,
+            QStringList({ "Zeichen", "Schriftfarbe", "Schriftart", "Schriftgröße", "Schriftstil", "Hintergrund",
+                "Randschrift" }));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Farbtabelle"));
+    }
 };
 
 TN_TEST(ColorTableWindow);
