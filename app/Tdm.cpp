@@ -12,7 +12,6 @@
 #include "base/Win1252.h"
 #include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
-#include "exchange/ExchangeTypes.h"
 #include "graphics/TFont.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
@@ -150,8 +149,6 @@ Tdm::Tdm(TComponent* owner, const QString& exeName)
 
     g_dm = this;
     PrintDialogServices::Install(this, this);
-    Exchange::MessageText
-        = [this](const QString& key, const QStringList& args) { return FillLangText(GetLangText(key), args); };
     SetErrorRemedy([this](const Exception& error) { return OfferReload(error); });
     DataModuleCreate();
 }
@@ -164,10 +161,8 @@ Tdm::~Tdm()
     m_tcolorTable->AfterInsert = nullptr;
     m_db->Disconnect();
     SetErrorRemedy(nullptr);
-    if (g_dm == this) {
+    if (g_dm == this)
         g_dm = nullptr;
-        Exchange::MessageText = nullptr;
-    }
     if (PrintDialogServices::Offsets() == static_cast<IPrinterOffsetsStore*>(this))
         PrintDialogServices::Install(nullptr, nullptr);
 }

@@ -5,8 +5,6 @@
 #include "base/Win1252.h"
 #include "widgets/TsiLangLinked.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -335,16 +333,4 @@ void Tdm_language::Translate(TsiLangLinked* container)
         return;
     translateObject(owner, container);
     translateChildren(owner, container);
-}
-
-QString FillLangText(QString text, const QStringList& args)
-{
-    for (const QString& a : args) {
-        const qsizetype s = text.indexOf(QLatin1String("%s")), d = text.indexOf(QLatin1String("%d"));
-        const qsizetype at = s < 0 ? d : d < 0 ? s : std::min(s, d);
-        if (at < 0)
-            break;
-        text.replace(at, 2, a);
-    }
-    return text;
 }

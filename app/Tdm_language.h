@@ -61,6 +61,3 @@ private:
 
 // The language data module; nullptr while none exists.
 Tdm_language* dm_language();
-
-// A message text with its "%s" and "%d" placeholders replaced by args, in order.
-QString FillLangText(QString text, const QStringList& args);

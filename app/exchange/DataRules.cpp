@@ -348,8 +348,8 @@ QVariant ImportValue(const QVariant& cell, const TFieldDef& def)
     case ftWideString:
         // A value the field cannot hold whole is refused, never cut.
         if (def.Size > 0 && text.size() > def.Size)
-            throw EConvertError(Exchange::Message(
-                QStringLiteral("err_import_too_long"), { QString::number(text.size()), QString::number(def.Size) }));
+            throw EConvertError(
+                LangText("err_import_too_long", { QString::number(text.size()), QString::number(def.Size) }));
         return text;
     default:
         return text;

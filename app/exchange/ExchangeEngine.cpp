@@ -66,9 +66,9 @@ void checkProgress(const ProgressFn& progress, qint64 done, qint64 total)
 } // namespace
 
 EImportError::EImportError(int row, int column, const QString& field, const QString& reason)
-    : EConvertError(column > 0 ? Exchange::Message(QStringLiteral("err_import_row_column"),
-                        { QString::number(row), QString::number(column), field, reason })
-                               : Exchange::Message(QStringLiteral("err_import_row"), { QString::number(row), reason }))
+    : EConvertError(column > 0
+            ? LangText("err_import_row_column", { QString::number(row), QString::number(column), field, reason })
+            : LangText("err_import_row", { QString::number(row), reason }))
     , m_row(row)
     , m_column(column)
     , m_field(field)
@@ -168,8 +168,7 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
         QStringList names;
         for (int f : ordered)
             names << target.FieldName(f);
-        return EImportError(
-            row, 0, QString(), Message(QStringLiteral("err_import_no_field"), { names.join(QStringLiteral(", ")) }));
+        return EImportError(row, 0, QString(), LangText("err_import_no_field", { names.join(QStringLiteral(", ")) }));
     };
 
     // Only the cells that fill a field are read into a row, at the places fieldOf gives the

@@ -6,15 +6,6 @@
 namespace Exchange
 {
 
-std::function<QString(const QString&, const QStringList&)> MessageText;
-
-QString Message(const QString& key, const QStringList& args)
-{
-    if (MessageText)
-        return MessageText(key, args);
-    return args.isEmpty() ? key : key + QStringLiteral(" (") + args.join(QStringLiteral(", ")) + u')';
-}
-
 QList<Format> ImportFormats()
 {
     return { Format::Text, Format::Xlsx, Format::Ods, Format::Xls, Format::Xml, Format::Clipboard };

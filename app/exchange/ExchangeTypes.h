@@ -1,7 +1,6 @@
 #pragma once
 #include <QChar>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 // What the import and export engine reads and writes, and how.
@@ -61,11 +60,5 @@ struct Statistics {
 using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
 // Asked before an existing file is replaced; false ends the export without a message.
 using ConfirmOverwriteFn = std::function<bool(const QString& fileName)>;
-
-// The text of a message key of the import and export from the language file, its "%s" and "%d"
-// filled with args in order. The application installs the lookup; without one (the readers
-// alone) the key followed by the values.
-extern std::function<QString(const QString& key, const QStringList& args)> MessageText;
-QString Message(const QString& key, const QStringList& args = {});
 
 } // namespace Exchange

@@ -29,7 +29,7 @@ TextTableReader::TextTableReader(const QString& text, QChar delimiter, QChar quo
     : m_text(text)
     , m_delimiter(delimiter)
     , m_quote(quote)
-    , m_source(Exchange::Message(QStringLiteral("str_import_clipboard")))
+    , m_source(LangText("str_import_clipboard"))
 {
 }
 
@@ -120,8 +120,8 @@ bool TextTableReader::ReadRow(QVector<QVariant>& cells)
         if (i < n && data[i] == m_delimiter) {
             // As many columns as the other readers take; a longer row is refused before it grows.
             if (column >= kMaxColumns)
-                throw EConvertError(Exchange::Message(QStringLiteral("err_import_too_many_columns"),
-                    { m_source, QString::number(m_row), QString::number(kMaxColumns) }));
+                throw EConvertError(LangText(
+                    "err_import_too_many_columns", { m_source, QString::number(m_row), QString::number(kMaxColumns) }));
             m_pos = i + 1;
             continue;
         }

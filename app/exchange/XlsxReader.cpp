@@ -129,7 +129,7 @@ void XlsxReader::damaged(const QString& what) const
 
 void XlsxReader::tooManySharedStrings() const
 {
-    throw EFileError(Exchange::Message(QStringLiteral("err_import_shared_strings"),
+    throw EFileError(LangText("err_import_shared_strings",
         { m_source, QString::number(kMaxSharedStrings), QString::number(kMaxSharedChars) }));
 }
 

@@ -1,7 +1,7 @@
 #include "exchange/XmlStream.h"
 
 #include "base/Exceptions.h"
-#include "exchange/ExchangeTypes.h"
+#include "base/LangText.h"
 #include "exchange/ZipArchive.h"
 
 void XmlStream::SetDevice(QIODevice* device, const QString& source)
@@ -23,8 +23,7 @@ QXmlStreamReader::TokenType XmlStream::readNext()
         m_entry->Check();
     if (token == QXmlStreamReader::StartElement) {
         if (++m_depth > kMaxDepth)
-            throw EFileError(
-                Exchange::Message(QStringLiteral("err_import_too_deep"), { m_source, QString::number(kMaxDepth) }));
+            throw EFileError(LangText("err_import_too_deep", { m_source, QString::number(kMaxDepth) }));
     } else if (token == QXmlStreamReader::EndElement) {
         --m_depth;
     }
@@ -59,8 +58,7 @@ void XmlStream::CheckCellText(qsizetype length) const
     if (length <= kMaxCellText)
         return;
     if (m_row > 0)
-        throw EFileError(Exchange::Message(QStringLiteral("err_import_cell_too_long"),
-            { m_source, QString::number(m_row), QString::number(kMaxCellText) }));
-    throw EFileError(
-        Exchange::Message(QStringLiteral("err_import_text_too_long"), { m_source, QString::number(kMaxCellText) }));
+        throw EFileError(
+            LangText("err_import_cell_too_long", { m_source, QString::number(m_row), QString::number(kMaxCellText) }));
+    throw EFileError(LangText("err_import_text_too_long", { m_source, QString::number(kMaxCellText) }));
 }

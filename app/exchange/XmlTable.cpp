@@ -59,8 +59,7 @@ int XmlTableReader::column(const QString& name)
     if (it != m_columnOf.constEnd())
         return it.value();
     if (m_names.size() >= kMaxColumns)
-        throw EFileError(Exchange::Message(
-            QStringLiteral("err_import_too_many_fields"), { m_source, QString::number(kMaxColumns) }));
+        throw EFileError(LangText("err_import_too_many_fields", { m_source, QString::number(kMaxColumns) }));
     m_names << trimmed;
     m_columnOf.insert(key, int(m_names.size()) - 1);
     return int(m_names.size()) - 1;

@@ -46,7 +46,7 @@ ZipEntry::ZipEntry(QuaZip* zip, const QString& where, const QString& entry)
     , m_entry(entry)
 {
     if (!m_file->open(QIODevice::ReadOnly))
-        throw EFileError(Exchange::Message(QStringLiteral("err_import_zip_damaged"), { m_where, m_entry }));
+        throw EFileError(LangText("err_import_zip_damaged", { m_where, m_entry }));
     m_statedSize = m_file->usize();
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
@@ -78,10 +78,10 @@ qint64 ZipEntry::readData(char* data, qint64 maxSize)
 void ZipEntry::Check() const
 {
     if (m_tooLarge)
-        throw EFileError(Exchange::Message(QStringLiteral("err_import_zip_too_large"),
+        throw EFileError(LangText("err_import_zip_too_large",
             { m_where, m_entry, QString::number(ZipArchive::kMaxEntrySize / (1024 * 1024)) }));
     if (m_damaged)
-        throw EFileError(Exchange::Message(QStringLiteral("err_import_zip_damaged"), { m_where, m_entry }));
+        throw EFileError(LangText("err_import_zip_damaged", { m_where, m_entry }));
 }
 
 void ZipEntry::Finish()

@@ -2,6 +2,7 @@
 
 #include "Tdm_language.h"
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "data/TdxMemData.h"
 #include "exchange/DataRules.h"
 #include "exchange/ExchangeEngine.h"

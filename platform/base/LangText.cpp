@@ -9,17 +9,24 @@ TextLookup& lookup()
     static TextLookup installed;
     return installed;
 }
+} // namespace
 
-QString fill(const QString& text, const QStringList& args)
+QString FillLangText(const QString& text, const QStringList& args)
 {
     QString out;
     out.reserve(text.size());
+    qsizetype next = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
-            const int n = text.at(i + 1).digitValue();
-            if (n >= 1 && n <= args.size()) {
-                out += args.at(n - 1);
+        if (c == QLatin1Char('%') && i + 1 < text.size()) {
+            const QChar p = text.at(i + 1);
+            qsizetype n = -1;
+            if (p.isDigit() && p.digitValue() >= 1)
+                n = p.digitValue() - 1;
+            else if ((p == QLatin1Char('s') || p == QLatin1Char('d')) && next < args.size())
+                n = next++;
+            if (n >= 0 && n < args.size()) {
+                out += args.at(n);
                 ++i;
                 continue;
             }
@@ -28,7 +35,6 @@ QString fill(const QString& text, const QStringList& args)
     }
     return out;
 }
-} // namespace
 
 TextLookup SetTextLookup(TextLookup l)
 {
@@ -43,7 +49,7 @@ QString LangText(const char* key, const QStringList& args)
     const QString text = lookup() ? lookup()(k) : QString();
     if (text.isEmpty())
         return args.isEmpty() ? k : k + QStringLiteral(" (") + args.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return fill(text, args);
+    return FillLangText(text, args);
 }
 
 QString SystemErrorText(int error)

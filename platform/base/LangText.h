@@ -11,8 +11,13 @@ using TextLookup = std::function<QString(const QString& key)>;
 // Installs the lookup (an empty one removes it) and returns the one installed before.
 TextLookup SetTextLookup(TextLookup lookup);
 
-// The text of key with %1, %2, ... replaced by args in one pass (an argument holding "%1" stays
-// as it is). Without a lookup or a text for key: the key, then the args in brackets.
+// text with its placeholders replaced by args in one pass (an argument holding one stays as it
+// is): %1 to %9 by position, as the common container writes them; %s and %d by order, as the
+// texts of the windows' and modules' own containers write them.
+QString FillLangText(const QString& text, const QStringList& args);
+
+// The text of key with its placeholders filled (FillLangText). Without a lookup or a text for
+// key: the key, then the args in brackets.
 QString LangText(const char* key, const QStringList& args = {});
 
 // Why a file operation failed, in the user's words, from the error number (errno).

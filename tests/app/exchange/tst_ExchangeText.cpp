@@ -82,8 +82,8 @@ private Q_SLOTS:
             QCOMPARE(e.Row(), 2);
             QCOMPARE(e.Column(), 2);
             QCOMPARE(e.Field(), QStringLiteral("Name"));
-            // The words come from the language file (tst_ImportCorrectness); here the values.
-            QVERIFY2(e.Message().contains(QStringLiteral("2, 2, Name, ") + e.Reason()), qPrintable(e.Message()));
+            // The shipped English words here; the German ones in tst_ImportCorrectness.
+            QCOMPARE(e.Message(), QStringLiteral("Import stopped at row 2, column 2 (Name): ") + e.Reason());
         }
         QCOMPARE(data->StoredRecordCount(), 0);
         writeFile(file, QStringLiteral("A,\"Größe\",7\r\n").toUtf8());

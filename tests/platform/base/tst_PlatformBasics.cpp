@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "base/MathUtil.h"
 #include "base/Win1252.h"
 #include "component/Component.h"
@@ -32,6 +33,44 @@ private Q_SLOTS:
         QFETCH(int, trunc);
         QCOMPARE(Round(value), round);
         QCOMPARE(Trunc(value), trunc);
+    }
+    // One rule fills every language text: %1 ... by position, %s and %d in order; what an argument
+    // holds is never filled again.
+    void fillingPlaceholders_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("filled");
+        const QStringList two { QStringLiteral("a"), QStringLiteral("b") };
+        QTest::newRow("by position") << "%2 vor %1" << two << "b vor a";
+        QTest::newRow("in order") << "%s, Zeile %d" << two << "a, Zeile b";
+        QTest::newRow("too few args") << "%1 %2 %3 / %s" << QStringList { QStringLiteral("x") } << "x %2 %3 / x";
+        QTest::newRow("too many args") << "nur %s" << two << "nur a";
+        QTest::newRow("not a placeholder") << "100 % %0 %x %" << two << "100 % %0 %x %";
+        QTest::newRow("argument holding %s")
+            << "%s und %s" << QStringList { QStringLiteral("50%s"), QStringLiteral("b") } << "50%s und b";
+        QTest::newRow("argument holding %2")
+            << "%1 und %2" << QStringList { QStringLiteral("%2"), QStringLiteral("b") } << "%2 und b";
+    }
+    void fillingPlaceholders()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, args);
+        QFETCH(QString, filled);
+        QCOMPARE(FillLangText(text, args), filled);
+    }
+    // A missing text shows its key and the values, so that the message still says something.
+    void missingLangText()
+    {
+        const TextLookup before = SetTextLookup([](const QString& key) {
+            return key == QLatin1String("err_known") ? QStringLiteral("Zeile %1: %2") : QString();
+        });
+        QCOMPARE(
+            LangText("err_known", { QStringLiteral("3"), QStringLiteral("leer") }), QStringLiteral("Zeile 3: leer"));
+        QCOMPARE(LangText("err_unknown", { QStringLiteral("3"), QStringLiteral("leer") }),
+            QStringLiteral("err_unknown (3, leer)"));
+        QCOMPARE(LangText("err_unknown"), QStringLiteral("err_unknown"));
+        SetTextLookup(before);
     }
     void divAndMulDiv()
     {
