@@ -23,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
+
 using namespace TemplateFixtures;
 
 namespace
@@ -68,6 +70,20 @@ QVariantMap sheet(int maxFields = 5)
         { "ColCount", 3 }, { "ColDist", 0.5 }, { "RowCount", 8 }, { "RowDist", 0.25 }, { "PageHeight", 297 },
         { "PageWidth", 210 }, { "LTop", 1.5 }, { "LLeft", 2.5 }, { "LRight", 3.0 }, { "LBottom", 1.0 },
         { "LMiddle", 0.0 }, { "LHeight", 36.0 }, { "LWidth", 70.0 }, { "LOrientation", "poLeft2Right" } };
+}
+
+// The sheet with a Standard layout whose first field is 25 pixels high and whose field that
+// turned picks stands at angle.
+QVariantMap sheetWithDesign(const std::function<TPControl*(TLabelDesign&)>& turned, TAngle angle)
+{
+    TComponent owner;
+    auto* design = new TLabelDesign(&owner);
+    design->SetName(QStringLiteral("LabelDesign"));
+    design->Field1()->Font()->SetHeight(-25);
+    turned(*design)->SetAngle(angle);
+    QVariantMap values = sheet(5);
+    values["Design"] = design->SaveToString();
+    return values;
 }
 
 QByteArray storedBytes(Fixture& f, const QString& column, int id)
@@ -382,14 +398,7 @@ private Q_SLOTS:
             Fixture f;
             QVERIFY(f.open(f.db(QStringLiteral("Standard.tdbd"))));
             TSqlTable* t = f.templates.tTemplates();
-            TComponent owner;
-            auto* a = new TLabelDesign(&owner);
-            a->SetName(QStringLiteral("LabelDesign"));
-            a->Field1()->Font()->SetHeight(-25);
-            a->Middle()->SetAngle(ta270);
-            QVariantMap withDesign = sheet(5);
-            withDesign["Design"] = a->SaveToString();
-            setValues(t, withDesign);
+            setValues(t, sheetWithDesign([](TLabelDesign& d) { return d.Middle(); }, ta270));
             const int b = appendTemplate(t, QStringLiteral("B"), sheet(3));
             setValues(t, { { "ColCount", 2 }, { "Design", QVariant() } });
             f.templates.SelectTemplate(1);
@@ -523,14 +532,7 @@ private Q_SLOTS:
             f.module.siLang()->SetTexts(texts);
             QVERIFY(f.open(f.db(QStringLiteral("Standard.tdbd"))));
             TSqlTable* t = f.templates.tTemplates();
-            TComponent owner;
-            auto* a = new TLabelDesign(&owner);
-            a->SetName(QStringLiteral("LabelDesign"));
-            a->Field1()->Font()->SetHeight(-25);
-            a->Field3()->SetAngle(ta90);
-            QVariantMap withDesign = sheet(5);
-            withDesign["Design"] = a->SaveToString();
-            setValues(t, withDesign);
+            setValues(t, sheetWithDesign([](TLabelDesign& d) { return d.Field3(); }, ta90));
             QVariantMap partly = sheet(5);
             partly["Design"] = QStringLiteral("object LabelDesign: TLabelDesign\n"
                                               "  Field1.Angle = ta180\n"

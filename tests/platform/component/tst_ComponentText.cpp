@@ -220,6 +220,23 @@ QString sampleText(const QStringList& lines)
         text += QStringLiteral("  ") + l + QLatin1Char('\n');
     return text + QStringLiteral("end\n");
 }
+
+// A sample with Ratio 9.5 read from "Count = 5", "Caption = 'before'", the bad line (line 4),
+// "Ratio = 2.5" and the lines after.
+struct BadLineRead {
+    TComponent root;
+    TSample* sample = new TSample(&root);
+    ReadStop stop;
+    explicit BadLineRead(const QString& badLine, const QStringList& after = {})
+    {
+        sample->SetRatio(9.5);
+        stop = ReadComponentText(
+            sampleText(QStringList { QStringLiteral("Count = 5"), QStringLiteral("Caption = 'before'"), badLine,
+                           QStringLiteral("Ratio = 2.5") }
+                + after),
+            sample);
+    }
+};
 } // namespace
 
 class ComponentText : public QObject
@@ -486,13 +503,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, badLine);
         QFETCH(QString, property);
-        TComponent root;
-        auto* s = new TSample(&root);
-        s->SetRatio(9.5);
-        const ReadStop stop
-            = ReadComponentText(sampleText({ QStringLiteral("Count = 5"), QStringLiteral("Caption = 'before'"), badLine,
-                                    QStringLiteral("Ratio = 2.5") }),
-                s);
+        const BadLineRead read(badLine);
+        const ReadStop& stop = read.stop;
+        const TSample* s = read.sample;
         QVERIFY(stop.stopped);
         QCOMPARE(stop.line, 4);
         QCOMPARE(stop.property, property);
@@ -523,13 +536,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, badLine);
         QFETCH(QString, property);
-        TComponent root;
-        auto* s = new TSample(&root);
-        s->SetRatio(9.5);
-        const ReadStop stop
-            = ReadComponentText(sampleText({ QStringLiteral("Count = 5"), QStringLiteral("Caption = 'before'"), badLine,
-                                    QStringLiteral("Ratio = 2.5"), QStringLiteral("Wrong = 1") }),
-                s);
+        const BadLineRead read(badLine, { QStringLiteral("Wrong = 1") });
+        const ReadStop& stop = read.stop;
+        const TSample* s = read.sample;
         QVERIFY2(!stop.stopped, qPrintable(stop.reason));
         QVERIFY(!stop.Complete());
         QCOMPARE(int(stop.skipped.size()), 2);
