@@ -13,12 +13,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace
 {
 QString nativeName(const QString& fileName)
 {
     return QDir::toNativeSeparators(fileName);
+}
+
+// The file's records in a data set of its own with the fields of like: a damaged file throws
+// before the user's records are touched.
+std::unique_ptr<TdxMemData> readRecords(TdxMemData& like, MemoryStream& stream, QStringList& notLoaded)
+{
+    auto records = std::make_unique<TdxMemData>();
+    records->SetName(like.Name());
+    records->CreateFieldsFromDataSet(&like);
+    records->Open();
+    records->SetLoadFlag(true);
+    TdxMemDataStreamReader reader(records.get(), &stream);
+    reader.ReadAll();
+    notLoaded = reader.NotLoaded();
+    records->SetLoadFlag(false);
+    return records;
 }
 } // namespace
 
@@ -65,22 +82,26 @@ void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName)
 
 void LoadFromStream(TdxMemData& dataSet, MemoryStream& stream, QStringList* notLoaded)
 {
+    const qint64 start = stream.Position();
+    QStringList names;
+    std::unique_ptr<TdxMemData> records = readRecords(dataSet, stream, names);
     dataSet.DisableControls();
     try {
         dataSet.Close();
         dataSet.Open();
-        dataSet.SetLoadFlag(true);
-        TdxMemDataStreamReader reader(&dataSet, &stream);
-        reader.ReadAll();
-        if (notLoaded)
-            *notLoaded = reader.NotLoaded();
+        // BeforeOpen may have given the data set other fields: the file is matched to those.
+        if (!records->SameFields(dataSet)) {
+            stream.SetPosition(start);
+            records = readRecords(dataSet, stream, names);
+        }
+        dataSet.SwapRecords(*records);
     } catch (...) {
-        dataSet.SetLoadFlag(false);
         dataSet.EnableControls();
         throw;
     }
-    dataSet.SetLoadFlag(false);
     dataSet.EnableControls();
+    if (notLoaded)
+        *notLoaded = names;
 }
 
 void LoadFromStream(TdxMemData& dataSet, QIODevice& stream)

@@ -8,10 +8,11 @@ class TdxMemData;
 
 // The label data file (*.tvd2): the in-memory dataset's records as a little-endian byte
 // stream ("Ver", version 1.91, field descriptors, records). Saving a closed dataset does
-// nothing. Loading closes and opens the dataset (its BeforeClose and BeforeOpen handlers
-// run), then appends the records, matching fields by name without regard to case.
+// nothing. Loading reads the records whole into a dataset of the same fields, matching them
+// by name without regard to case; only then it closes and opens the dataset (its BeforeClose
+// and BeforeOpen handlers run) and puts the records in, with one reset of its views.
 // Errors: EFileError for a file that cannot be read or written; Exception "The data is
-// incorrect" for a damaged file, after the records before the damage were loaded.
+// incorrect" for a damaged file, which leaves the dataset as it was, unclosed.
 
 // Builds the file in memory, then replaces the named file only when all was written.
 void SaveToBinaryFile(TdxMemData& dataSet, const QString& fileName);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 const QString TdxMemData::RecIdName = QStringLiteral("RecId");
 
@@ -579,6 +580,39 @@ void TdxMemData::ReserveStoredRecords(int count)
 void TdxMemData::FinishStoredRecord(int stored)
 {
     takeAutoInc(stored);
+}
+
+bool TdxMemData::SameFields(const TdxMemData& other) const
+{
+    return std::equal(m_fields.begin(), m_fields.end(), other.m_fields.begin(), other.m_fields.end(),
+        [](const Field& a, const Field& b) {
+            return a.def.Name == b.def.Name && a.def.DataType == b.def.DataType && a.def.Size == b.def.Size
+                && a.def.Kind == b.def.Kind;
+        });
+}
+
+void TdxMemData::SwapRecords(TdxMemData& other)
+{
+    checkActive();
+    other.checkActive();
+    if (State() != TDataSetState::dsBrowse || other.State() != TDataSetState::dsBrowse || m_loading || other.m_loading)
+        throw Exception(QStringLiteral("%1: Cannot swap records while a record is edited or loaded").arg(Name()));
+    if (!SameFields(other))
+        throw Exception(QStringLiteral("%1: Cannot swap records with other fields").arg(Name()));
+    // Nested, so that the views of both hear of the reset before either storage changes.
+    recordsReplaced(
+        [&] {
+            other.recordsReplaced(
+                [&] {
+                    m_columns.swap(other.m_columns);
+                    m_autoInc.swap(other.m_autoInc);
+                    std::swap(m_storedCount, other.m_storedCount);
+                    return -1;
+                },
+                0);
+            return -1;
+        },
+        0);
 }
 
 void TdxMemData::takeAutoInc(int stored)

@@ -59,6 +59,14 @@ public:
     // to it), a null one gets the next number.
     void FinishStoredRecord(int stored);
 
+    // --- whole record sets
+    // The same fields in the same order: names, types, sizes and kinds.
+    bool SameFields(const TdxMemData& other) const;
+    // Exchanges every record with other, which has the same fields; both are open and
+    // browsing, neither loading. Each resets its views and goes to its first record; no
+    // event runs.
+    void SwapRecords(TdxMemData& other);
+
     // --- TDataSet
     int FieldCount() const override { return int(m_fields.size()); }
     QString FieldName(int index) const override { return field(index).def.Name; }

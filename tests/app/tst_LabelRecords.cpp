@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 using namespace TemplateFixtures;
 
@@ -51,7 +53,70 @@ struct Modified : Fixture {
         messages.log.clear();
     }
 };
+
+// Every record as "Aktennummer|Name".
+QStringList records(TdxMemData* data)
+{
+    QStringList out;
+    for (int i = 0; i < data->StoredRecordCount(); ++i)
+        out << data->StoredText(i, 1) + QLatin1Char('|') + data->StoredText(i, 2);
+    return out;
+}
+
+// Counts what a grid's model hears.
+struct ViewCalls : RecordObserver {
+    int resets = 0, others = 0;
+    void RecordsAboutToBeReset() override { }
+    void RecordsReset() override { ++resets; }
+    void RecordAboutToBeInserted(int) override { ++others; }
+    void RecordInserted() override { }
+    void RecordAboutToBeRemoved(int) override { ++others; }
+    void RecordRemoved() override { }
+    void RecordChanged(int) override { ++others; }
+};
+
+// The German texts; three records saved to "good.tvd2", then the second changed and not
+// saved, and current.
+struct TypedRecords : Fixture {
+    QString goodFile;
+    QByteArray good;
+    std::unique_ptr<Tdm_language> language;
+    ViewCalls view;
+    TypedRecords()
+    {
+        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), module.LangFile());
+        language = std::make_unique<Tdm_language>();
+        open(db(QStringLiteral("a.tdbd")));
+        addRecord({ QStringLiteral("4711"), QStringLiteral("Meier") });
+        addRecord({ QStringLiteral("0815"), QStringLiteral("Schulz") });
+        addRecord({ QStringLiteral("1234"), QStringLiteral("Weber") });
+        goodFile = dir + QStringLiteral("/good.tvd2");
+        ui.fileAnswers = { goodFile };
+        module.SaveData();
+        good = readFile(goodFile);
+        TdxMemData* data = module.MemData();
+        data->SetRecNo(2);
+        data->Edit();
+        data->SetFieldValue(2, QString::fromUtf8("Schülz"));
+        data->Post();
+        data->AddObserver(&view);
+        ui.log.clear();
+    }
+    ~TypedRecords() { module.MemData()->RemoveObserver(&view); }
+};
+
+// Damages the bytes of the good file (the fixture's folder given).
+using Damage = std::function<QByteArray(const QByteArray& good, const QString& dir)>;
+
+// The bytes with the little-endian 32-bit value at offset replaced.
+QByteArray patched(QByteArray bytes, qsizetype offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
 } // namespace
+Q_DECLARE_METATYPE(Damage)
 
 class LabelRecords : public QObject
 {
@@ -435,6 +500,108 @@ private Q_SLOTS:
         QVERIFY2(Guarded([&] { f.module.LoadData(); }), qPrintable(f.ui.errors().value(0)));
         QCOMPARE(firstColumn(f.module.MemData()), QStringList { QStringLiteral("4711") });
         QVERIFY(!f.module.IsDataModified());
+    }
+
+    // A file that is damaged, cut or no label data file at all leaves the records, their
+    // current row and their modified mark as they were: no question, one German error.
+    void damagedFileKeepsTheRecords_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        // "Ver", the version (8 bytes), the field count (4), then per field size (4), type (2),
+        // name length (2) and name; Aktennummer, Name, Vorname and Jahr, then the records.
+        const auto cut = [](qsizetype size) {
+            return Damage([size](const QByteArray& g, const QString&) { return g.left(size); });
+        };
+        QTest::newRow("two bytes of the signature") << cut(2);
+        QTest::newRow("cut in the version") << cut(7);
+        QTest::newRow("cut in the field count") << cut(13);
+        QTest::newRow("cut in a field's name")
+            << Damage([](const QByteArray& g, const QString&) { return g.left(g.indexOf("Vorname") + 3); });
+        QTest::newRow("cut in the first record")
+            << Damage([](const QByteArray& g, const QString&) { return g.left(g.indexOf("4711") + 2); });
+        QTest::newRow("cut in the last record")
+            << Damage([](const QByteArray& g, const QString&) { return g.chopped(2); });
+        QTest::newRow("wrong signature") << Damage(
+            [](const QByteArray& g, const QString&) { return QByteArray("Vex") + g.mid(3); });
+        QTest::newRow("a template database")
+            << Damage([](const QByteArray&, const QString& dir) { return readFile(dir + QStringLiteral("/a.tdbd")); });
+        QTest::newRow("a text file") << Damage(
+            [](const QByteArray&, const QString&) { return QByteArray("Aktennummer;Name\r\n4711;Meier\r\n"); });
+        QTest::newRow("one field more than written")
+            << Damage([](const QByteArray& g, const QString&) { return patched(g, 11, 5); });
+        QTest::newRow("a field size beyond the file") << Damage(
+            [](const QByteArray& g, const QString&) { return patched(g, g.indexOf("Jahr") - 8, 0x01000000); });
+        QTest::newRow("a text length beyond the file") << Damage(
+            [](const QByteArray& g, const QString&) { return patched(g, g.indexOf("4711") - 4, 0x7FFFFFF0); });
+    }
+    void damagedFileKeepsTheRecords()
+    {
+        QFETCH(Damage, damage);
+        TypedRecords f;
+        TdxMemData* data = f.module.MemData();
+        const QStringList before = records(data);
+        QCOMPARE(before, (QStringList { "4711|Meier", QString::fromUtf8("0815|Schülz"), "1234|Weber" }));
+        const QString file = f.dir + QStringLiteral("/kaputt.tvd2");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(damage(f.good, f.dir));
+        out.close();
+        f.ui.fileAnswers = { file };
+
+        QVERIFY(!Guarded([&] { f.module.LoadData(); }));
+        QCOMPARE(f.ui.log,
+            (QStringList { QStringLiteral("open: "),
+                QString::fromUtf8("error: Die Etikettendatei ist beschädigt oder keine Etikettendatei; sie kann "
+                                  "nicht geladen werden.") }));
+        QCOMPARE(records(data), before);
+        QCOMPARE(data->RecNo(), 2);
+        QCOMPARE(data->State(), TDataSetState::dsBrowse);
+        QVERIFY(f.module.IsDataModified());
+        QCOMPARE(f.view.resets + f.view.others, 0);
+        QVERIFY(!data->ControlsDisabled());
+        QVERIFY(!data->LoadFlag());
+
+        // Nothing of the attempt stays behind: the good file loads after the question.
+        f.ui.log.clear();
+        f.ui.fileAnswers = { f.goodFile };
+        f.ui.confirmAnswers = { false };
+        QVERIFY(Guarded([&] { f.module.LoadData(); }));
+        QCOMPARE(f.ui.confirms(), QStringList { f.module.GetLangText(kSave) });
+        QCOMPARE(records(data), (QStringList { "4711|Meier", "0815|Schulz", "1234|Weber" }));
+    }
+
+    // A good file replaces the records after the question, with one reset of the views, on
+    // the first record, unmodified. An empty file is a label data file of no records.
+    void goodFileReplacesTheRecords_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("saved file") << false;
+        QTest::newRow("empty file") << true;
+    }
+    void goodFileReplacesTheRecords()
+    {
+        QFETCH(bool, empty);
+        TypedRecords f;
+        TdxMemData* data = f.module.MemData();
+        QString file = f.goodFile;
+        if (empty) {
+            file = f.dir + QStringLiteral("/leer.tvd2");
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+        }
+        f.ui.fileAnswers = { file };
+        f.ui.confirmAnswers = { false };
+        QVERIFY(Guarded([&] { f.module.LoadData(); }));
+        QCOMPARE(f.ui.log,
+            (QStringList { QStringLiteral("open: "), QStringLiteral("confirm: ") + f.module.GetLangText(kSave) }));
+        QCOMPARE(records(data), empty ? QStringList() : (QStringList { "4711|Meier", "0815|Schulz", "1234|Weber" }));
+        QCOMPARE(data->RecNo(), empty ? 0 : 1);
+        QVERIFY(!f.module.IsDataModified());
+        QCOMPARE(f.view.resets, 1);
+        QCOMPARE(f.view.others, 0);
+        // The numbers go on after the loaded ones.
+        f.addRecord({ QStringLiteral("9999") });
+        QCOMPARE(data->FieldValue(0).toInt(), empty ? 1 : 4);
     }
 
     // A file that cannot be read leaves the records as they are, unasked.

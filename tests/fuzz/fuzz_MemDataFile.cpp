@@ -1,4 +1,4 @@
-// Loads arbitrary bytes as a label data file. Whatever part of it loads must save and load
+// Loads arbitrary bytes as a label data file. Whatever the dataset then holds must save and load
 // again to the same bytes.
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
@@ -48,10 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TdxMemData* second = makeDataSet();
 
     MemoryStream input(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    MemoryStream held;
+    SaveToStream(*first, held);
     try {
         LoadFromStream(*first, input);
     } catch (const Exception&) {
-        // Damaged input: what was read before the damage stays.
+        // Damaged input: the dataset keeps what it held.
+        MemoryStream after;
+        SaveToStream(*first, after);
+        if (after.Bytes() != held.Bytes())
+            fail("a damaged input changed the records");
     }
     if (!first->Active() || first->ControlsDisabled() || first->LoadFlag())
         fail("dataset left closed, disabled or loading");

@@ -96,6 +96,18 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Counts the calls a grid's model would hear.
+struct ResetCounter : RecordObserver {
+    int calls = 0, resets = 0;
+    void RecordsAboutToBeReset() override { }
+    void RecordsReset() override { ++calls, ++resets; }
+    void RecordAboutToBeInserted(int) override { ++calls; }
+    void RecordInserted() override { }
+    void RecordAboutToBeRemoved(int) override { ++calls; }
+    void RecordRemoved() override { }
+    void RecordChanged(int) override { ++calls; }
+};
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -149,7 +161,7 @@ private Q_SLOTS:
         }
         QCOMPARE(message, QStringLiteral("The data is incorrect"));
         QVERIFY(ds->Active());
-        QCOMPARE(ds->StoredRecordCount(), 0);
+        QCOMPARE(rows(*ds), QStringList { "old|<null>|<null>" });
         // The file is read whole; nothing is made per descriptor.
         const qint64 grown = TestSupport::peakMemory() - before;
         QVERIFY2(grown < size + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
@@ -339,61 +351,67 @@ private Q_SLOTS:
     void damagedFilesEndWithAnError_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("records"); // loaded before the damage
         const QByteArray two = twoFieldsFile();
         const QByteArray twoHead = hex(kTwoFieldsHead);
-        QTest::newRow("two bytes") << hex("56 65") << 0;
-        QTest::newRow("version cut short") << hex("56 65 72 8F C2 F5 28") << 0;
-        QTest::newRow("no descriptor count") << hex(kHeader191) << 0;
-        QTest::newRow("cut in a descriptor") << hex(kIdxMap).left(20) << 0;
-        QTest::newRow("cut in a name") << hex(kIdxMap).left(28) << 0;
-        QTest::newRow("cut mid-record") << two.left(two.size() - 2) << 2;
-        QTest::newRow("cut after a flag byte")
-            << twoHead + hex("01 06 00 00 00 4D FC 6C 6C 65 72 01 2A 00 00 00 01") << 1;
+        QTest::newRow("two bytes") << hex("56 65");
+        QTest::newRow("version cut short") << hex("56 65 72 8F C2 F5 28");
+        QTest::newRow("no descriptor count") << hex(kHeader191);
+        QTest::newRow("cut in a descriptor") << hex(kIdxMap).left(20);
+        QTest::newRow("cut in a name") << hex(kIdxMap).left(28);
+        QTest::newRow("cut mid-record") << two.left(two.size() - 2);
+        QTest::newRow("cut after a flag byte") << twoHead + hex("01 06 00 00 00 4D FC 6C 6C 65 72 01 2A 00 00 00 01");
         QTest::newRow("cut after a negative string count")
-            << twoHead + hex("01 01 00 00 00 41 01 01 00 00 00 01 FF FF FF FF") << 1;
-        QTest::newRow("huge string count") << twoHead + hex("01 F0 FF FF 7F 41 01 01 00 00 00") << 0;
-        QTest::newRow("negative descriptor count") << hex(kHeader191) + hex("FF FF FF FF 00 00") << 0;
-        QTest::newRow("more descriptors than bytes") << hex(kHeader191) + hex("E8 03 00 00 04 00 00 00 03 00") << 0;
-        QTest::newRow("descriptor count zero with bytes after") << hex(kHeader191) + hex("00 00 00 00 01") << 0;
+            << twoHead + hex("01 01 00 00 00 41 01 01 00 00 00 01 FF FF FF FF");
+        QTest::newRow("huge string count") << twoHead + hex("01 F0 FF FF 7F 41 01 01 00 00 00");
+        QTest::newRow("negative descriptor count") << hex(kHeader191) + hex("FF FF FF FF 00 00");
+        QTest::newRow("more descriptors than bytes") << hex(kHeader191) + hex("E8 03 00 00 04 00 00 00 03 00");
+        QTest::newRow("descriptor count zero with bytes after") << hex(kHeader191) + hex("00 00 00 00 01");
         QTest::newRow("more descriptors than a table has columns")
-            << hex(kHeader191) + descriptors(32768) + QByteArray(5 * 32768, '\0') << 0;
-        QTest::newRow("negative stored size")
-            << hex(kHeader191) + hex("01 00 00 00 FF FF FF FF 03 00 02 00 41 00 01") << 0;
+            << hex(kHeader191) + descriptors(32768) + QByteArray(5 * 32768, '\0');
+        QTest::newRow("negative stored size") << hex(kHeader191) + hex("01 00 00 00 FF FF FF FF 03 00 02 00 41 00 01");
         QTest::newRow("name length 256") << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 00 01")
-                + QByteArray(256, 'a')
-                + hex("01 01 00 00 00") << 0;
+                + QByteArray(256, 'a') + hex("01 01 00 00 00");
         QTest::newRow("cut after a negative name length")
-            << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF FF 01") << 0;
+            << hex(kHeader191) + hex("01 00 00 00 04 00 00 00 03 00 FF FF 01");
         QTest::newRow("huge fixed stored size with a short value")
-            << hex(kHeader191) + hex("01 00 00 00 FF FF FF 7F 03 00 06 00 43 6F 75 6E 74 00 01 2A 00 00 00") << 0;
+            << hex(kHeader191) + hex("01 00 00 00 FF FF FF 7F 03 00 06 00 43 6F 75 6E 74 00 01 2A 00 00 00");
         QTest::newRow("zero-byte records without header")
-            << hex("01 00 00 00 00 00 00 00 03 00 06 00 43 6F 75 6E 74 00 05") << 0;
+            << hex("01 00 00 00 00 00 00 00 03 00 06 00 43 6F 75 6E 74 00 05");
         QTest::newRow("negative blob length")
-            << hex(kHeader191) + hex("01 00 00 00 00 00 00 00 0D 00 02 00 42 00 01 00 00 00 AA FF FF FF FF") << 1;
+            << hex(kHeader191) + hex("01 00 00 00 00 00 00 00 0D 00 02 00 42 00 01 00 00 00 AA FF FF FF FF");
         QTest::newRow("skipped blob past the end")
-            << hex(kHeader191) + hex("01 00 00 00 00 00 00 00 0D 00 02 00 42 00 10 00 00 00 AA") << 0;
+            << hex(kHeader191) + hex("01 00 00 00 00 00 00 00 0D 00 02 00 42 00 10 00 00 00 AA");
         QTest::newRow("skipped fixed value cut")
-            << hex(kHeader191) + hex("01 00 00 00 08 00 00 00 06 00 02 00 42 00 01 00 00 00") << 0;
-        QTest::newRow("old wide string cut") << hex(
-            "56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 57 69 64 65 00"
-            " 03 00 00 00 00 61 00 62 00 00") << 0;
-        QTest::newRow("old skipped wide string cut") << hex(
-            "56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 47 6F 6E 65 00"
-            " 03 00 00 00 00 61 00 62 00 00") << 0;
+            << hex(kHeader191) + hex("01 00 00 00 08 00 00 00 06 00 02 00 42 00 01 00 00 00");
+        QTest::newRow("old wide string cut")
+            << hex("56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 57 69 64 65 00"
+                   " 03 00 00 00 00 61 00 62 00 00");
+        QTest::newRow("old skipped wide string cut")
+            << hex("56 65 72 00 00 00 00 00 00 F0 3F 01 00 00 00 05 00 00 00 14 00 05 00 47 6F 6E 65 00"
+                   " 03 00 00 00 00 61 00 62 00 00");
     }
+    // The dataset stays as it was: its records, its current row, no close, open or view reset.
     void damagedFilesEndWithAnError()
     {
         QFETCH(QByteArray, file);
-        QFETCH(int, records);
         auto ds = labelRecords();
         appendRow(*ds, { QStringLiteral("old") });
+        appendRow(*ds, { QStringLiteral("older"), QStringLiteral("x"), 2 });
+        ds->SetRecNo(1);
+        QStringList events;
+        ds->BeforeClose = [&] { events << QStringLiteral("BeforeClose"); };
+        ds->BeforeOpen = [&] { events << QStringLiteral("BeforeOpen"); };
+        ResetCounter view;
+        ds->AddObserver(&view);
         QCOMPARE(load(*ds, file), QStringLiteral("The data is incorrect"));
+        ds->RemoveObserver(&view);
         QVERIFY(ds->Active());
         QVERIFY(!ds->ControlsDisabled());
         QVERIFY(!ds->LoadFlag());
-        QCOMPARE(ds->StoredRecordCount(), records);
-        QCOMPARE(ds->RecNo(), records > 0 ? 1 : 0);
+        QCOMPARE(rows(*ds), (QStringList { "old|<null>|<null>", "older|x|2" }));
+        QCOMPARE(ds->RecNo(), 1);
+        QCOMPARE(events, QStringList());
+        QCOMPARE(view.calls, 0);
     }
 
     // A negative length or count reads nothing (an empty value from 1.85 on, null before);
@@ -483,8 +501,13 @@ private Q_SLOTS:
         buffer.setData(QByteArray("skip") + twoFieldsFile());
         buffer.open(QIODevice::ReadOnly);
         buffer.seek(4);
+        ResetCounter view;
+        ds->AddObserver(&view);
         LoadFromStream(*ds, buffer);
+        ds->RemoveObserver(&view);
         QCOMPARE(events, (QStringList { "BeforeClose 1", "BeforeOpen" }));
+        QCOMPARE(view.resets, 1);
+        QCOMPARE(view.calls, 1);
         QCOMPARE(
             rows(*ds), (QStringList { QString::fromUtf8("Müller|<null>|42"), "<null>|<null>|<null>", "|<null>|-1" }));
         QCOMPARE(ds->RecNo(), 1);
@@ -497,6 +520,24 @@ private Q_SLOTS:
         QCOMPARE(ds->StoredRecordCount(), 3);
         QVERIFY(!ds->ControlsDisabled());
         QVERIFY(!ds->LoadFlag());
+    }
+
+    // A BeforeOpen that gives the dataset other fields: the file is matched to those.
+    void fieldsGivenOnOpenAreTheOnesLoaded()
+    {
+        auto ds = labelRecords();
+        appendRow(*ds, { QStringLiteral("old") });
+        ds->BeforeOpen = [&] {
+            ds->ClearFields();
+            ds->AddField(QStringLiteral("count"), ftInteger);
+            ds->AddField(QStringLiteral("Extra"), ftString, 5);
+        };
+        MemoryStream in(twoFieldsFile());
+        QStringList notLoaded { QStringLiteral("stale") };
+        LoadFromStream(*ds, in, &notLoaded);
+        QCOMPARE(rows(*ds), (QStringList { "42|<null>", "<null>|<null>", "-1|<null>" }));
+        QCOMPARE(notLoaded, QStringList { "Name" });
+        QCOMPARE(ds->RecNo(), 1);
     }
 
     void filesAreWrittenAndReadWhole()
