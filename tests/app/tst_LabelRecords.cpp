@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "support_RecordCalls.h"
 #include "support_TemplateFixtures.h"
 
 #include "Tdm_language.h"
@@ -63,25 +64,13 @@ QStringList records(TdxMemData* data)
     return out;
 }
 
-// Counts what a grid's model hears.
-struct ViewCalls : RecordObserver {
-    int resets = 0, others = 0;
-    void RecordsAboutToBeReset() override { }
-    void RecordsReset() override { ++resets; }
-    void RecordAboutToBeInserted(int) override { ++others; }
-    void RecordInserted() override { }
-    void RecordAboutToBeRemoved(int) override { ++others; }
-    void RecordRemoved() override { }
-    void RecordChanged(int) override { ++others; }
-};
-
 // The German texts; three records saved to "good.tvd2", then the second changed and not
 // saved, and current.
 struct TypedRecords : Fixture {
     QString goodFile;
     QByteArray good;
     std::unique_ptr<Tdm_language> language;
-    ViewCalls view;
+    RecordCalls view;
     TypedRecords()
     {
         QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), module.LangFile());

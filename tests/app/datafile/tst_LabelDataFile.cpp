@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "support_RecordCalls.h"
 
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
@@ -95,18 +96,6 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Counts the calls a grid's model would hear.
-struct ResetCounter : RecordObserver {
-    int calls = 0, resets = 0;
-    void RecordsAboutToBeReset() override { }
-    void RecordsReset() override { ++calls, ++resets; }
-    void RecordAboutToBeInserted(int) override { ++calls; }
-    void RecordInserted() override { }
-    void RecordAboutToBeRemoved(int) override { ++calls; }
-    void RecordRemoved() override { }
-    void RecordChanged(int) override { ++calls; }
-};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -401,7 +390,7 @@ private Q_SLOTS:
         QStringList events;
         ds->BeforeClose = [&] { events << QStringLiteral("BeforeClose"); };
         ds->BeforeOpen = [&] { events << QStringLiteral("BeforeOpen"); };
-        ResetCounter view;
+        RecordCalls view;
         ds->AddObserver(&view);
         QCOMPARE(load(*ds, file), QStringLiteral("The data is incorrect"));
         ds->RemoveObserver(&view);
@@ -411,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(rows(*ds), (QStringList { "old|<null>|<null>", "older|x|2" }));
         QCOMPARE(ds->RecNo(), 1);
         QCOMPARE(events, QStringList());
-        QCOMPARE(view.calls, 0);
+        QCOMPARE(view.resets + view.others, 0);
     }
 
     // A negative length or count reads nothing (an empty value from 1.85 on, null before);
@@ -501,13 +490,13 @@ private Q_SLOTS:
         buffer.setData(QByteArray("skip") + twoFieldsFile());
         buffer.open(QIODevice::ReadOnly);
         buffer.seek(4);
-        ResetCounter view;
+        RecordCalls view;
         ds->AddObserver(&view);
         LoadFromStream(*ds, buffer);
         ds->RemoveObserver(&view);
         QCOMPARE(events, (QStringList { "BeforeClose 1", "BeforeOpen" }));
         QCOMPARE(view.resets, 1);
-        QCOMPARE(view.calls, 1);
+        QCOMPARE(view.others, 0);
         QCOMPARE(
             rows(*ds), (QStringList { QString::fromUtf8("Müller|<null>|42"), "<null>|<null>|<null>", "|<null>|-1" }));
         QCOMPARE(ds->RecNo(), 1);
