@@ -875,6 +875,41 @@ private Q_SLOTS:
         QCOMPARE(w->PanelText(3), p.folder.professionalDb());
     }
 
+    // Loading a label data file that is cut short leaves the grid as it was: its records,
+    // its current cell, its modified mark; one error, no question.
+    void aDamagedDataFileKeepsTheGrid()
+    {
+        Program p;
+        Tfmain* w = p.fmain();
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        p.addRecord({ QStringLiteral("A1"), QStringLiteral("N1") });
+        p.addRecord({ QStringLiteral("A2"), QStringLiteral("N2") });
+        const QString file = p.folder.dir + QStringLiteral("/kaputt.tvd2");
+        p.ui.fileAnswers = { file };
+        dm()->a_saveData()->trigger();
+        QFile saved(file);
+        QVERIFY(saved.resize(saved.size() - 3));
+        p.addRecord({ QStringLiteral("A3") });
+        TfmainGrid* grid = w->g_main();
+        grid->FocusCell(1, grid->FirstShownColumn());
+        const QModelIndex current = grid->currentIndex();
+        const int shownRows = grid->model()->rowCount();
+        const QString before = snapshot(p);
+        QVERIFY(dm()->IsDataModified());
+
+        p.ui.log.clear();
+        p.ui.fileAnswers = { file };
+        dm()->a_loadData()->trigger();
+        QCOMPARE(p.ui.confirms(), QStringList());
+        QCOMPARE(p.ui.errors().size(), 1);
+        QVERIFY2(p.ui.errors().first().contains(QString::fromUtf8("beschädigt")), qPrintable(p.ui.errors().first()));
+        QCOMPARE(snapshot(p), before);
+        QCOMPARE(grid->currentIndex(), current);
+        QCOMPARE(grid->model()->rowCount(), shownRows);
+        QCOMPARE(dm()->MemData()->RecNo(), 2);
+        QVERIFY(dm()->IsDataModified());
+    }
+
     void closeQuestions_data()
     {
         QTest::addColumn<bool>("batch");
