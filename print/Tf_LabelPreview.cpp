@@ -2,6 +2,7 @@
 
 #include "PrintUi.h"
 #include "TLabelPrint.h"
+#include "base/LangText.h"
 #include "printing/TPreview.h"
 #include "ui_Tf_LabelPreview.h"
 #include "widgets/WindowPlacement.h"
@@ -19,6 +20,7 @@ Tf_LabelPreview::Tf_LabelPreview(TLabelPrint* owner)
     , m_owner(owner)
 {
     ui->setupUi(this);
+    setWindowTitle(LangText("prv_title"));
     setAttribute(Qt::WA_DeleteOnClose);
     ui->pt_preview->SetButtons(
         btnFirstPage | btnPrevPage | btnNextPage | btnLastPage | btnWholePage | btnPageWidth | btnZoomOut | btnZoomIn);

@@ -5,6 +5,7 @@
 #include "PrintUi.h"
 #include "SystemHelpers.h"
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "base/MathUtil.h"
 #include "base/Screen.h"
 #include "data/DataSet.h"
@@ -39,6 +40,26 @@ constexpr int kRuler = 25; // ruler thickness in pixels
 QString mm2(double v)
 {
     return QLocale().toString(v, 'f', 2);
+}
+
+// The language file's text of key; empty where it has none.
+QString textOrNothing(const QString& key)
+{
+    const QString text = LangText(key.toLatin1().constData());
+    return text == key ? QString() : text;
+}
+
+// What the user calls an element: the kind of element and its name.
+QString elementTitle(const TCustomDesignCtrl* c)
+{
+    const QString className = QString::fromLatin1(c->metaObject()->className());
+    const QString kind = textOrNothing(QStringLiteral("dsg_") + className);
+    return (kind.isEmpty() ? className : kind) + QStringLiteral(" : ") + c->Name();
+}
+
+QString elementSize(const TCustomDesignCtrl* c)
+{
+    return LangText("dsg_element_size", { mm2(c->GetHeight()), mm2(c->GetWidth()) });
 }
 
 // What a reading of the layout text left out, named by lines for the messages.
@@ -393,14 +414,9 @@ Tf_designer::Tf_designer(QWidget* parent)
     pm_designer->addAction(ui->a_pasteControl);
     d->PopupMenu = pm_designer;
 
-    // The inspector.
-    ui->Insp->Dictionary = QStringList { QStringLiteral("Align=Ausrichtung"),
-        QStringLiteral("AlignWithMargins=Randausrichtung"), QStringLiteral("Angle=Drehung"),
-        QStringLiteral("Backcolor=Hintergrund"), QStringLiteral("Border=Rand"), QStringLiteral("Caption=Text"),
-        QStringLiteral("Captiontyp=Texttyp"), QStringLiteral("Font=Schrift"), QStringLiteral("FontSize=Schriftgröße"),
-        QStringLiteral("HAlignment=Horizontal"), QStringLiteral("Height=Höhe"), QStringLiteral("Left=Links"),
-        QStringLiteral("Outline=Randschrift"), QStringLiteral("Transparent=Durchsichtig"),
-        QStringLiteral("VAlignment=Vertikal"), QStringLiteral("Width=Breite"), QStringLiteral("Picture=Bild") };
+    // The inspector shows names and values in the user's words; the layout keeps the internal ones.
+    ui->Insp->OnGetDisplayName = [](const QString& name) { return textOrNothing(QStringLiteral("prop_") + name); };
+    ui->Insp->OnGetValueText = [](const QString& value) { return textOrNothing(QStringLiteral("pval_") + value); };
     QPalette face = ui->Insp->palette();
     face.setColor(QPalette::Window, palette().color(QPalette::Button));
     ui->Insp->setPalette(face);
@@ -624,8 +640,7 @@ void Tf_designer::FormShow()
     if (lp_main->ControlCount() > 0)
         ui->Designer->Select(lp_main->Controls(0));
     setStatus(0,
-        QStringLiteral("Label  H:%1 x B:%2 M:%3")
-            .arg(mm2(lp_main->GetHeight()), mm2(lp_main->GetWidth()), mm2(lp_main->GetMiddle())));
+        LangText("dsg_label_size", { mm2(lp_main->GetHeight()), mm2(lp_main->GetWidth()), mm2(lp_main->GetMiddle()) }));
     m_savedState = designState();
     al_designerUpdate();
 }
@@ -846,10 +861,7 @@ void Tf_designer::ShowControlInfo(TCustomDesignCtrl* control)
         setStatus(2, QString());
         return;
     }
-    setStatus(2,
-        QStringLiteral("%1 : %2 H:%3 x B:%4")
-            .arg(QString::fromLatin1(control->metaObject()->className()), control->Name(), mm2(control->GetHeight()),
-                mm2(control->GetWidth())));
+    setStatus(2, elementTitle(control) + QLatin1Char(' ') + elementSize(control));
 }
 
 // --- commands
@@ -975,8 +987,7 @@ void Tf_designer::DesignerComponentHint(TComponent* control, QString& hint)
     auto* c = qobject_cast<TCustomDesignCtrl*>(control);
     if (!c)
         return;
-    hint = QStringLiteral("%1 : %2").arg(QString::fromLatin1(c->metaObject()->className()), c->Name()) + QChar(10)
-        + QChar(13) + QStringLiteral("H:%1 x B:%2").arg(mm2(c->GetHeight()), mm2(c->GetWidth()));
+    hint = elementTitle(c) + QChar(10) + QChar(13) + elementSize(c);
 }
 
 // --- inspector events: CaptionField chooses a column of the records by name

@@ -1,6 +1,7 @@
 #include "component/ComponentReader.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "component/Component.h"
 #include "component/ComponentClassInfo.h"
 
@@ -28,12 +29,12 @@ struct Skip {
 
 [[noreturn]] void noSuchProperty(const TextProperty& line)
 {
-    throw Skip { QStringLiteral("Property %1 does not exist").arg(line.path) };
+    throw Skip { LangText("err_property_unknown", { line.path }) };
 }
 
 [[noreturn]] void invalidValue(const TextProperty& line)
 {
-    stopAt(line, QStringLiteral("Invalid value for property %1").arg(line.path));
+    stopAt(line, LangText("cmp_invalid_value", { line.path }));
 }
 
 bool inRange(QMetaType type, qint64 v)
@@ -170,7 +171,7 @@ void ComponentReader::readObject(const TextObject& text, TComponent* component)
         const TComponent* owner = component->Owner();
         const TComponent* other = owner ? owner->FindComponent(text.name) : nullptr;
         if (other && other != component)
-            throw Stop { text.line, text.name, QStringLiteral("A component named %1 already exists").arg(text.name) };
+            throw Stop { text.line, text.name, LangText("cmp_name_taken", { text.name }) };
         try {
             component->SetName(text.name);
         } catch (const Exception& e) {
@@ -198,24 +199,24 @@ void ComponentReader::readChild(const TextObject& text, TComponent* parent)
     if (text.kind != TextObject::Object) {
         child = m_root->FindComponent(text.name);
         if (!child)
-            throw Stop { text.line, text.name, QStringLiteral("There is no component named %1").arg(text.name) };
+            throw Stop { text.line, text.name, LangText("cmp_no_component", { text.name }) };
         startLoading(child, text.line);
     } else {
         const RegisteredClass* cls = FindRegisteredClass(text.className);
         if (!cls) {
             m_skipped.push_back({ text.line, std::max(text.line, text.endLine), text.className,
-                QStringLiteral("Class %1 not found").arg(text.className) });
+                LangText("cmp_class_unknown", { text.className }) });
             return;
         }
         if (!text.name.isEmpty() && m_root->FindComponent(text.name))
-            throw Stop { text.line, text.name, QStringLiteral("A component named %1 already exists").arg(text.name) };
+            throw Stop { text.line, text.name, LangText("cmp_name_taken", { text.name }) };
         try {
             child = cls->factory(m_root);
         } catch (const Exception& e) {
             throw Stop { text.line, text.className, e.Message() };
         }
         if (!child)
-            throw Stop { text.line, text.className, QStringLiteral("Class %1 cannot be created").arg(text.className) };
+            throw Stop { text.line, text.className, LangText("cmp_class_create", { text.className }) };
         startLoading(child, text.line);
         try {
             if (!text.name.isEmpty())
@@ -280,7 +281,7 @@ void ComponentReader::readProperty(QObject* object, const TextProperty& line)
 void ComponentReader::setValue(QObject* object, const StreamProperty& p, const TextProperty& line)
 {
     if (!p.writable)
-        stopAt(line, QStringLiteral("Property %1 is read-only").arg(line.path));
+        stopAt(line, LangText("err_property_write", { line.path }));
     const TextValue& v = line.value;
     const QMetaType type = p.meta.metaType();
     switch (p.kind) {

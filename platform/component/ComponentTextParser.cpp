@@ -63,12 +63,12 @@ public:
     TextObject parse()
     {
         if (m_tok.type == Token::End)
-            fail(QStringLiteral("the text is empty"));
+            fail(LangText("cmp_text_empty"));
         if (!isHeaderWord())
-            fail(QStringLiteral("an object header (object Name: TClass) was expected"));
+            fail(LangText("cmp_header_expected"));
         TextObject root = parseObject();
         if (m_tok.type != Token::End)
-            fail(QStringLiteral("text after the final end"));
+            fail(LangText("cmp_after_end"));
         return root;
     }
 
@@ -136,7 +136,7 @@ private:
                 ++m_pos;
                 for (;;) {
                     if (m_pos >= m_s.size() || m_s.at(m_pos) == QLatin1Char('\n') || m_s.at(m_pos) == QLatin1Char('\r'))
-                        failAt(m_line, QStringLiteral("unterminated string"));
+                        failAt(m_line, LangText("cmp_open_string"));
                     const QChar d = m_s.at(m_pos++);
                     if (d == QLatin1Char('\'')) {
                         if (m_pos < m_s.size() && m_s.at(m_pos) == QLatin1Char('\'')) {
@@ -157,15 +157,15 @@ private:
                     while (m_pos < m_s.size() && hexValue(m_s.at(m_pos)) >= 0 && code <= 0x10FFFF)
                         code = code * 16 + hexValue(m_s.at(m_pos++));
                     if (m_pos == start + 1)
-                        failAt(m_line, QStringLiteral("character code expected after #"));
+                        failAt(m_line, LangText("cmp_char_code"));
                 } else {
                     while (m_pos < m_s.size() && isDigit(m_s.at(m_pos)) && code <= 0x10FFFF)
                         code = code * 10 + (m_s.at(m_pos++).unicode() - '0');
                     if (m_pos == start)
-                        failAt(m_line, QStringLiteral("character code expected after #"));
+                        failAt(m_line, LangText("cmp_char_code"));
                 }
                 if (code > 0x10FFFF)
-                    failAt(m_line, QStringLiteral("character code out of range"));
+                    failAt(m_line, LangText("cmp_char_range"));
                 // One UTF-16 unit as written; a code beyond it is taken as a code point.
                 if (code <= 0xFFFF)
                     value += QChar(char16_t(code));
@@ -195,11 +195,11 @@ private:
             int digits = 0;
             while (m_pos < m_s.size() && hexValue(m_s.at(m_pos)) >= 0) {
                 if (++digits > 16)
-                    failAt(m_line, QStringLiteral("number too large"));
+                    failAt(m_line, LangText("cmp_number_large"));
                 v = v * 16 + quint64(hexValue(m_s.at(m_pos++)));
             }
             if (digits == 0)
-                failAt(m_line, QStringLiteral("hexadecimal digits expected after $"));
+                failAt(m_line, LangText("cmp_hex_expected"));
             m_tok.type = Token::Integer;
             // Hexadecimal is the two's-complement bit pattern: $FFFFFFFFFFFFFFFF is -1, and the
             // negation wraps in unsigned arithmetic, so -$8000000000000000 is the smallest integer.
@@ -235,10 +235,10 @@ private:
                 m_tok.integer = digits.toLongLong(&ok);
             }
             if (!ok)
-                failAt(m_line, QStringLiteral("invalid number %1").arg(digits.toString()));
+                failAt(m_line, LangText("cmp_bad_number", { digits.toString() }));
         }
         if (m_pos < m_s.size() && isIdentChar(m_s.at(m_pos)))
-            failAt(m_line, QStringLiteral("invalid number"));
+            failAt(m_line, LangText("cmp_number_letters"));
     }
 
     // --- grammar ---
@@ -253,14 +253,14 @@ private:
     void expectSymbol(char c)
     {
         if (!isSymbol(c))
-            fail(QStringLiteral("'%1' expected").arg(QLatin1Char(c)));
+            fail(LangText("cmp_expected", { QString(QLatin1Char(c)) }));
         advance();
     }
 
     QString expectIdent(const QString& what)
     {
         if (m_tok.type != Token::Ident)
-            fail(QStringLiteral("%1 expected").arg(what));
+            fail(LangText("cmp_expected_what", { what }));
         QString s = m_tok.text;
         advance();
         return s;
@@ -271,7 +271,7 @@ private:
             : m_p(p)
         {
             if (++m_p.m_depth > kMaxNesting)
-                m_p.fail(QStringLiteral("nested too deeply"));
+                m_p.fail(LangText("cmp_too_deep"));
         }
         ~Nesting() { --m_p.m_depth; }
         Parser& m_p;
@@ -286,24 +286,24 @@ private:
             : isWord("inherited")   ? TextObject::Inherited
                                     : TextObject::Inline;
         advance();
-        const QString first = expectIdent(QStringLiteral("object name or class name"));
+        const QString first = expectIdent(LangText("cmp_w_object_name"));
         if (isSymbol(':')) {
             advance();
             obj.name = first;
-            obj.className = expectIdent(QStringLiteral("class name"));
+            obj.className = expectIdent(LangText("cmp_w_class_name"));
         } else {
             obj.className = first;
         }
         if (isSymbol('[')) { // position of an inherited child
             advance();
             if (m_tok.type != Token::Integer)
-                fail(QStringLiteral("number expected"));
+                fail(LangText("cmp_number_expected"));
             advance();
             expectSymbol(']');
         }
         for (;;) {
             if (m_tok.type == Token::End)
-                fail(QStringLiteral("'end' expected"));
+                fail(LangText("cmp_expected", { QStringLiteral("end") }));
             if (isWord("end")) {
                 obj.endLine = m_tok.line;
                 advance();
@@ -314,7 +314,7 @@ private:
                 continue;
             }
             if (!obj.children.empty())
-                fail(QStringLiteral("'end' or an object expected"));
+                fail(LangText("cmp_end_or_object"));
             obj.properties.push_back(parseProperty());
         }
     }
@@ -323,10 +323,10 @@ private:
     {
         TextProperty p;
         p.line = m_tok.line;
-        p.path = expectIdent(QStringLiteral("property name"));
+        p.path = expectIdent(LangText("cmp_w_property"));
         while (isSymbol('.')) {
             advance();
-            p.path += QLatin1Char('.') + expectIdent(QStringLiteral("property name"));
+            p.path += QLatin1Char('.') + expectIdent(LangText("cmp_w_property"));
         }
         expectSymbol('=');
         p.value = parseValue();
@@ -355,7 +355,7 @@ private:
             while (isSymbol('+')) {
                 advance();
                 if (m_tok.type != Token::String)
-                    fail(QStringLiteral("string expected after +"));
+                    fail(LangText("cmp_string_after_plus"));
                 v.text += m_tok.text;
                 advance();
             }
@@ -366,13 +366,13 @@ private:
             advance();
             while (isSymbol('.')) {
                 advance();
-                v.text += QLatin1Char('.') + expectIdent(QStringLiteral("name"));
+                v.text += QLatin1Char('.') + expectIdent(LangText("cmp_w_name"));
             }
             return v;
         case Token::Symbol:
             break;
         case Token::End:
-            fail(QStringLiteral("value expected"));
+            fail(LangText("cmp_value_expected"));
         }
         const char c = char(m_tok.symbol.unicode());
         if (c == '[') {
@@ -380,7 +380,7 @@ private:
             advance();
             if (!isSymbol(']')) {
                 for (;;) {
-                    v.names.append(expectIdent(QStringLiteral("set member")));
+                    v.names.append(expectIdent(LangText("cmp_w_set_member")));
                     if (isSymbol(']'))
                         break;
                     expectSymbol(',');
@@ -394,9 +394,9 @@ private:
             advance();
             while (!isSymbol(')')) {
                 if (m_tok.type == Token::End)
-                    fail(QStringLiteral("')' expected"));
+                    fail(LangText("cmp_expected", { QStringLiteral(")") }));
                 if (m_tok.type == Token::Symbol)
-                    fail(QStringLiteral("list item expected"));
+                    fail(LangText("cmp_item_expected"));
                 v.items.push_back(parseValue());
             }
             advance();
@@ -414,12 +414,12 @@ private:
             advance();
             while (!isSymbol('>')) {
                 if (!isWord("item"))
-                    fail(QStringLiteral("'item' or '>' expected"));
+                    fail(LangText("cmp_item_or_close"));
                 advance();
                 std::vector<TextProperty> entry;
                 while (!isWord("end")) {
                     if (m_tok.type == Token::End)
-                        fail(QStringLiteral("'end' expected"));
+                        fail(LangText("cmp_expected", { QStringLiteral("end") }));
                     entry.push_back(parseProperty());
                 }
                 advance();
@@ -428,7 +428,7 @@ private:
             advance();
             return v;
         }
-        fail(QStringLiteral("value expected"));
+        fail(LangText("cmp_value_expected"));
     }
 
     // Right after '{': hexadecimal digits and white space up to '}'. Leaves m_pos after '}'.
@@ -438,7 +438,7 @@ private:
         int high = -1;
         for (;;) {
             if (m_pos >= m_s.size())
-                failAt(m_line, QStringLiteral("'}' expected"));
+                failAt(m_line, LangText("cmp_expected", { QStringLiteral("}") }));
             const QChar c = m_s.at(m_pos++);
             if (c == QLatin1Char('}'))
                 break;
@@ -455,7 +455,7 @@ private:
                 continue;
             const int h = hexValue(c);
             if (h < 0)
-                failAt(m_line, QStringLiteral("hexadecimal digit expected"));
+                failAt(m_line, LangText("cmp_hex_digit"));
             if (high < 0) {
                 high = h;
             } else {
@@ -464,7 +464,7 @@ private:
             }
         }
         if (high >= 0)
-            failAt(m_line, QStringLiteral("odd number of hexadecimal digits"));
+            failAt(m_line, LangText("cmp_hex_odd"));
         return bytes;
     }
 

@@ -1,6 +1,7 @@
 #include "component/ComponentWriter.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "component/Component.h"
 #include "component/ComponentClassInfo.h"
 
@@ -66,7 +67,7 @@ private:
 QString ComponentWriter::FloatText(double value)
 {
     if (!std::isfinite(value))
-        throw Exception(QStringLiteral("The number %1 cannot be stored").arg(value));
+        throw Exception(LangText("cmp_number_store", { QString::number(value) }));
     QString s = QString::number(value, 'g', QLocale::FloatingPointShortest);
     QString exponent;
     const qsizetype e = s.indexOf(QLatin1Char('e'));
@@ -182,7 +183,7 @@ void ComponentWriter::writeProperties(QObject* object, const QString& prefix, in
                 const qint64 v = OrdinalOf(value);
                 const char* key = p.enumerator.valueToKey(int(v));
                 if (!key)
-                    throw Exception(QStringLiteral("The value %1 of %2 has no name").arg(v).arg(name));
+                    throw Exception(LangText("cmp_value_no_name", { QString::number(v), name }));
                 writeLine(level, name, QString::fromLatin1(key));
             }
             break;

@@ -127,7 +127,7 @@ public:
             combo->setEditable(!fixed);
             for (const QString& v : m_inspector->ValuesList(row)) {
                 TColor c;
-                if (kind == TComponentInspector::Kind::Color && IdentToColor(v, c))
+                if (kind == TComponentInspector::Kind::Color && m_inspector->parseColorText(v, c))
                     combo->addItem(swatch(c), v);
                 else
                     combo->addItem(v);
@@ -314,7 +314,28 @@ QString TComponentInspector::shownName(const QString& name) const
         if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
             return line.mid(eq + 1);
     }
-    return name;
+    const QString shown = OnGetDisplayName ? OnGetDisplayName(name) : QString();
+    return shown.isEmpty() ? name : shown;
+}
+
+QString TComponentInspector::shownValue(const QString& value) const
+{
+    const QString shown = OnGetValueText ? OnGetValueText(value) : QString();
+    return shown.isEmpty() ? value : shown;
+}
+
+bool TComponentInspector::sameValue(const QString& typed, const QString& value) const
+{
+    return typed.compare(value, Qt::CaseInsensitive) == 0 || typed.compare(shownValue(value), Qt::CaseInsensitive) == 0;
+}
+
+bool TComponentInspector::parseColorText(const QString& text, TColor& color) const
+{
+    const QString t = text.trimmed();
+    for (const QString& ident : kColorNames)
+        if (t.compare(shownValue(ident), Qt::CaseInsensitive) == 0)
+            return IdentToColor(ident, color);
+    return parseColor(t, color);
 }
 
 void TComponentInspector::rebuild()
@@ -340,12 +361,16 @@ void TComponentInspector::rebuild()
     for (Row& r : m_rows)
         if (expanded.contains(r.path))
             r.item->setExpanded(true);
-    // The names shown whole where the values keep room ("Randausrichtung").
+    // The names shown whole, unfolded rows with their indentation, where the values keep room.
     int names = 0;
-    for (const Row& r : m_rows)
-        if (r.parent < 0)
-            names = std::max(names, m_tree->fontMetrics().horizontalAdvance(r.item->text(0)));
-    names += m_tree->indentation() + 12;
+    for (const Row& r : m_rows) {
+        int depth = 1;
+        for (int p = r.parent; p >= 0; p = m_rows[size_t(p)].parent)
+            ++depth;
+        names
+            = std::max(names, depth * m_tree->indentation() + m_tree->fontMetrics().horizontalAdvance(r.item->text(0)));
+    }
+    names += 12;
     m_tree->setColumnWidth(0, std::clamp(names, 100, std::max(100, m_tree->viewport()->width() * 3 / 5)));
     refreshValues();
 }
@@ -428,7 +453,7 @@ void TComponentInspector::addRows(
                 member.property = p;
                 member.flag = e.value(k);
                 auto* mi = new QTreeWidgetItem(item);
-                mi->setText(0, member.name);
+                mi->setText(0, shownValue(member.name));
                 mi->setData(0, Qt::UserRole, int(m_rows.size()));
                 mi->setFlags(mi->flags() | Qt::ItemIsEditable);
                 member.item = mi;
@@ -486,20 +511,23 @@ QString TComponentInspector::textOf(int row, const QVariant& v) const
     case Kind::Double:
         return QLocale().toString(v.toDouble(), 'g', 12);
     case Kind::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return shownValue(v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
     case Kind::Enum: {
         const char* key = r.property.enumerator().valueToKey(v.toInt());
-        return key ? QString::fromLatin1(key) : QString::number(v.toInt());
+        return key ? shownValue(QString::fromLatin1(key)) : QString::number(v.toInt());
     }
-    case Kind::Set:
-        return QLatin1Char('[')
-            + QString::fromLatin1(r.property.enumerator().valueToKeys(v.toInt()))
-                  .replace(QLatin1Char('|'), QLatin1Char(','))
-            + QLatin1Char(']');
+    case Kind::Set: {
+        const QMetaEnum e = r.property.enumerator();
+        QStringList members;
+        for (int k = 0; k < e.keyCount(); ++k)
+            if (e.value(k) != 0 && (v.toInt() & e.value(k)) == e.value(k))
+                members << shownValue(QString::fromLatin1(e.key(k)));
+        return QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
     case Kind::SetMember:
-        return (v.toInt() & r.flag) ? QStringLiteral("True") : QStringLiteral("False");
+        return shownValue((v.toInt() & r.flag) ? QStringLiteral("True") : QStringLiteral("False"));
     case Kind::Color:
-        return colorText(v.value<TColor>());
+        return shownValue(colorText(v.value<TColor>()));
     case Kind::String:
         return v.toString();
     case Kind::Font: {
@@ -511,11 +539,12 @@ QString TComponentInspector::textOf(int row, const QVariant& v) const
         QString name;
         if (pic)
             QMetaObject::invokeMethod(pic, "GraphicClassName", Q_RETURN_ARG(QString, name));
-        return name.isEmpty() ? QStringLiteral("(Leer)") : QStringLiteral("(%1)").arg(name);
+        return name.isEmpty() ? QStringLiteral("(Leer)") : QStringLiteral("(%1)").arg(shownValue(name));
     }
     case Kind::Object: {
         QObject* o = subObject(v);
-        return o ? QStringLiteral("(%1)").arg(QString::fromLatin1(o->metaObject()->className())) : QString();
+        return o ? QStringLiteral("(%1)").arg(shownValue(QString::fromLatin1(o->metaObject()->className())))
+                 : QString();
     }
     case Kind::ReadOnly:
         if (QObject* o = subObject(v))
@@ -532,7 +561,7 @@ void TComponentInspector::refreshValues()
         r.item->setText(1, ValueText(row));
         if (r.kind == Kind::Color) {
             TColor c;
-            r.item->setIcon(1, parseColor(r.item->text(1), c) ? swatch(c) : QIcon());
+            r.item->setIcon(1, parseColorText(r.item->text(1), c) ? swatch(c) : QIcon());
         }
     }
 }
@@ -614,16 +643,17 @@ QStringList TComponentInspector::ValuesList(int row) const
     switch (RowKind(row)) {
     case Kind::Bool:
     case Kind::SetMember:
-        values << QStringLiteral("False") << QStringLiteral("True");
+        values << shownValue(QStringLiteral("False")) << shownValue(QStringLiteral("True"));
         break;
     case Kind::Enum: {
         const QMetaEnum e = m_rows[size_t(row)].property.enumerator();
         for (int k = 0; k < e.keyCount(); ++k)
-            values << QString::fromLatin1(e.key(k));
+            values << shownValue(QString::fromLatin1(e.key(k)));
         break;
     }
     case Kind::Color:
-        values = kColorNames;
+        for (const QString& ident : kColorNames)
+            values << shownValue(ident);
         break;
     default:
         break;
@@ -637,7 +667,9 @@ QVariant TComponentInspector::parse(int row, const QString& text) const
 {
     const Row& r = m_rows[size_t(row)];
     const QString t = text.trimmed();
-    auto invalid = [&]() -> QVariant { throw EConvertError(LangText("err_invalid_value", { text, r.name })); };
+    auto invalid = [&]() -> QVariant {
+        throw EConvertError(LangText("err_invalid_value", { text, DisplayName(row) }));
+    };
     bool ok = false;
     switch (r.kind) {
     case Kind::Int: {
@@ -656,15 +688,15 @@ QVariant TComponentInspector::parse(int row, const QString& text) const
     }
     case Kind::Bool:
     case Kind::SetMember:
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        if (sameValue(t, QStringLiteral("True")) || t == QLatin1String("1"))
             return true;
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        if (sameValue(t, QStringLiteral("False")) || t == QLatin1String("0"))
             return false;
         return invalid();
     case Kind::Enum: {
         const QMetaEnum e = r.property.enumerator();
         for (int k = 0; k < e.keyCount(); ++k)
-            if (t.compare(QLatin1String(e.key(k)), Qt::CaseInsensitive) == 0)
+            if (sameValue(t, QString::fromLatin1(e.key(k))))
                 return e.value(k);
         const int v = t.toInt(&ok);
         if (ok && e.valueToKey(v))
@@ -680,7 +712,7 @@ QVariant TComponentInspector::parse(int row, const QString& text) const
         for (const QString& part : inner.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             bool found = false;
             for (int k = 0; k < e.keyCount(); ++k)
-                if (part.trimmed().compare(QLatin1String(e.key(k)), Qt::CaseInsensitive) == 0) {
+                if (sameValue(part.trimmed(), QString::fromLatin1(e.key(k)))) {
                     bits |= e.value(k);
                     found = true;
                 }
@@ -691,7 +723,7 @@ QVariant TComponentInspector::parse(int row, const QString& text) const
     }
     case Kind::Color: {
         TColor c;
-        if (!parseColor(t, c))
+        if (!parseColorText(t, c))
             return invalid();
         return QVariant::fromValue(c);
     }
@@ -721,7 +753,7 @@ void TComponentInspector::applyValue(int row, const QVariant& v)
             value = converted;
         }
         if (!r.property.write(o, value))
-            throw Exception(LangText("err_property_write", { r.name }));
+            throw Exception(LangText("err_property_write", { DisplayName(row) }));
     }
 }
 

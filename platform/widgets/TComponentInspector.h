@@ -9,6 +9,7 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
+struct TColor;
 
 // An object inspector over Q_PROPERTY: shows the properties that all inspected objects have
 // in common (a value only where they agree) and sets a value on all of them. Sub-objects
@@ -28,6 +29,11 @@ public:
 
     // Display names, one "Property=Shown name" a line.
     QStringList Dictionary;
+    // The shown text of a property name the Dictionary does not hold, and of a value's name
+    // (enumeration and set members, colours, True and False, a sub-object's or a picture's
+    // class); empty: the name itself. Typed values are taken in both forms.
+    std::function<QString(const QString& name)> OnGetDisplayName;
+    std::function<QString(const QString& value)> OnGetValueText;
 
     // Inspects nothing (nullptr) or exactly this object.
     void SetInstance(QObject* object);
@@ -84,6 +90,9 @@ private:
     void applyValue(int row, const QVariant& value);
     void refreshValues();
     QString shownName(const QString& name) const;
+    QString shownValue(const QString& value) const;
+    bool sameValue(const QString& typed, const QString& value) const;
+    bool parseColorText(const QString& text, TColor& color) const;
 
     friend class InspectorDelegate;
     QTreeWidget* m_tree;

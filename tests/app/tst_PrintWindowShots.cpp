@@ -272,6 +272,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         settle();
         QCOMPARE(w->pr()->PageCount(), 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Druckvorschau"));
         const QImage page = sheet.job.PageImage(1, dtPreview);
         QVERIFY(inked(page) > page.width() * page.height() / 20);
         shoot(w, QStringLiteral("preview-professional"));

@@ -24,6 +24,12 @@ void TestSupport::initTestEnvironment()
 
 void TestSupport::useShippedTexts(const QString& language)
 {
+    const QHash<QString, QString> texts = shippedTexts(language);
+    SetTextLookup([texts](const QString& key) { return texts.value(key); });
+}
+
+QHash<QString, QString> TestSupport::shippedTexts(const QString& language)
+{
     QFile file(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the shipped language file cannot be read");
@@ -40,7 +46,7 @@ void TestSupport::useShippedTexts(const QString& language)
         text.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\s"), QLatin1String(" "));
         texts.insert(line.left(eq).trimmed(), text);
     }
-    SetTextLookup([texts](const QString& key) { return texts.value(key); });
+    return texts;
 }
 
 QImage TestSupport::whiteImage(int width, int height)

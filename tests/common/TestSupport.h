@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -13,6 +14,8 @@ void initTestEnvironment();
 // Installs the shipped language file's common texts of that language ("Deutsch", "English")
 // as the text lookup of the lower layers.
 void useShippedTexts(const QString& language);
+// The shipped language file's common texts of that language, key to text.
+QHash<QString, QString> shippedTexts(const QString& language);
 // A white ARGB image of the given size.
 QImage whiteImage(int width, int height);
 // Count of pixels of exactly that colour (alpha ignored) inside the rectangle (all when null).

@@ -276,6 +276,7 @@ private Q_SLOTS:
             QVERIFY((frame.center() - main.frameGeometry().center()).manhattanLength() <= 2);
         QVERIFY2(w->psb()->PageText().startsWith(QStringLiteral("Seite 1 von ")), qPrintable(w->psb()->PageText()));
         QCOMPARE(w->findChild<QAction*>(QStringLiteral("btnWholePage"))->toolTip(), QStringLiteral("Ganze Seite"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Druckvorschau"));
         w->close();
         settle();
         TestSupport::useShippedTexts(QStringLiteral("English"));
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(w->size(), QSize(566, 461));
-        QCOMPARE(w->windowTitle(), QString());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Print preview")); // the language file's, English in these tests
         QCOMPARE(w->pr()->ViewMode(), vmCustom);
         QCOMPARE(w->pr()->ViewScale(), 80);
         QCOMPARE(w->pr()->PrintJob(), &s.job);

@@ -6,6 +6,7 @@
 #include "data/TdxMemData.h"
 #include "design/TDesignImage.h"
 #include "design/TDesignText.h"
+#include "widgets/TComponentInspector.h"
 #include "widgets/TFormDesigner.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 // The designer window with one element of each kind selected in turn. With
 // TAVINDOR_SCREENSHOTS=<folder> each view is also written there (scripts/designer-screenshots
@@ -23,6 +25,9 @@ class LabelDesignerScreens : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The window's texts as the user reads them.
+    void initTestCase() { TestSupport::useShippedTexts(QStringLiteral("Deutsch")); }
+    void cleanupTestCase() { TestSupport::useShippedTexts(QStringLiteral("English")); }
     void eachKindSelectedInTurn()
     {
         ScriptedUi ui;
@@ -112,6 +117,9 @@ private Q_SLOTS:
             QApplication::processEvents();
             QCOMPARE(w.Insp()->InstanceCount(), 1);
             QCOMPARE(w.Insp()->Instance(0), c);
+            // Every row in view, the unfolded ones too.
+            w.Insp()->Tree()->expandAll();
+            QApplication::processEvents();
             const QImage shot = w.grab().toImage();
             // The single selection's grab handles are red, at the element's corners.
             auto* e = qobject_cast<TCustomDesignCtrl*>(c);

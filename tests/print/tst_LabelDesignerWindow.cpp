@@ -12,6 +12,7 @@
 #include "design/TDesignSpace.h"
 #include "design/TDesignText.h"
 #include "support_PrintDialogFixtures.h"
+#include "widgets/TComponentInspector.h"
 #include "widgets/TFormDesigner.h"
 #include "widgets/TRsRuler.h"
 #include "widgets/WindowPlacement.h"
@@ -113,12 +114,54 @@ QString mm2(double v)
 {
     return QLocale().toString(v, 'f', 2);
 }
+
+// A text the German common texts of the language file hold, and no internal name.
+bool isGermanText(const QString& shown)
+{
+    static const QHash<QString, QString> german = TestSupport::shippedTexts(QStringLiteral("Deutsch"));
+    static const QStringList texts = german.values();
+    return texts.contains(shown);
+}
+
+// What a row shows of names: its name, and the value where the value is a name (enumeration,
+// set, truth value, colour, sub-object) with the choices it offers.
+QStringList shownTexts(const TComponentInspector& insp, int row)
+{
+    using Kind = TComponentInspector::Kind;
+    QStringList shown { insp.DisplayName(row) };
+    const QString value = insp.ValueText(row);
+    switch (insp.RowKind(row)) {
+    case Kind::Enum:
+    case Kind::Bool:
+    case Kind::SetMember:
+        shown << value << insp.ValuesList(row);
+        break;
+    case Kind::Color:
+        if (!value.startsWith(QLatin1Char('$')))
+            shown << value;
+        shown << insp.ValuesList(row);
+        break;
+    case Kind::Set:
+        for (const QString& member : value.mid(1, value.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            shown << member;
+        break;
+    case Kind::Object:
+        shown << value.mid(1, value.size() - 2);
+        break;
+    default:
+        break;
+    }
+    return shown;
+}
 } // namespace
 
 class LabelDesignerWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The window's texts as the user reads them.
+    void initTestCase() { TestSupport::useShippedTexts(QStringLiteral("Deutsch")); }
+    void cleanupTestCase() { TestSupport::useShippedTexts(QStringLiteral("English")); }
     void init() { QApplication::clipboard()->clear(); }
 
     void fitZoom_data()
@@ -222,8 +265,7 @@ private Q_SLOTS:
         QCOMPARE(w->StatusText(1), QStringLiteral("%1%").arg(fit));
         const TDesignPanel* s = w->Surface();
         QCOMPARE(w->StatusText(0),
-            QStringLiteral("Label  H:%1 x B:%2 M:%3").arg(mm2(s->GetHeight()), mm2(s->GetWidth()), mm2(0)));
-        QVERIFY(w->StatusText(0).startsWith(QStringLiteral("Label  H:")));
+            QStringLiteral("Etikett  H:%1 x B:%2 M:%3").arg(mm2(s->GetHeight()), mm2(s->GetWidth()), mm2(0)));
         // Empty field: nothing selected, panel 2 empty, the surface at the label's size.
         QCOMPARE(s->ControlCount(), 0);
         QCOMPARE(w->Designer()->SelectionCount(), 0);
@@ -259,30 +301,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // as the user calls it
         QTest::newRow("text") << "a_LabelText"
                               << "TDesignText"
-                              << "DesignText1";
+                              << "DesignText1"
+                              << "Text";
         QTest::newRow("colour text") << "a_ColorText"
                                      << "TDesignColorText"
-                                     << "DesignColorText1";
+                                     << "DesignColorText1"
+                                     << "Farbtext";
         QTest::newRow("barcode") << "a_LabelBarcode"
                                  << "TDesignBarcode"
-                                 << "DesignBarcode1";
+                                 << "DesignBarcode1"
+                                 << "Barcode";
         QTest::newRow("shape") << "a_LabelShape"
                                << "TDesignShape"
-                               << "DesignShape1";
+                               << "DesignShape1"
+                               << "Figur";
         QTest::newRow("image") << "a_LabelImage"
                                << "TDesignImage"
-                               << "DesignImage1";
+                               << "DesignImage1"
+                               << "Bild";
         QTest::newRow("space") << "a_LabelSpace"
                                << "TDesignSpace"
-                               << "DesignSpace1";
+                               << "DesignSpace1"
+                               << "Rahmen";
     }
     void newElementOfEachKind()
     {
         QFETCH(QString, action);
         QFETCH(QString, className);
         QFETCH(QString, name);
+        QFETCH(QString, kind);
         Fixture f;
         auto w = f.open();
         w->Action(action)->trigger();
@@ -302,16 +352,59 @@ private Q_SLOTS:
         QCOMPARE(w->Designer()->Selection(0), c);
         QCOMPARE(w->Insp()->InstanceCount(), 1);
         QCOMPARE(w->Insp()->Instance(0), c);
-        QCOMPARE(w->StatusText(2), QStringLiteral("%1 : %2 H:%3 x B:%4").arg(className, name, mm2(10), mm2(10)));
+        QCOMPARE(w->StatusText(2), QStringLiteral("%1 : %2 H:%3 x B:%4").arg(kind, name, mm2(10), mm2(10)));
         QString hint;
         w->DesignerComponentHint(c, hint);
-        QCOMPARE(hint, QStringLiteral("%1 : %2\n\rH:%3 x B:%3").arg(className, name, mm2(10)));
+        QCOMPARE(hint, QStringLiteral("%1 : %2\n\rH:%3 x B:%3").arg(kind, name, mm2(10)));
         if (auto* b = qobject_cast<TDesignBarcode*>(c))
             QCOMPARE(b->BCTyp(), bcCode39Extended);
         // The inspector shows the display names of the dictionary.
         const int row = w->Insp()->RowOf(QStringLiteral("Width"));
         QVERIFY(row >= 0);
         QCOMPARE(w->Insp()->DisplayName(row), QStringLiteral("Breite"));
+        QStringList notGerman;
+        const TComponentInspector* insp = w->Insp();
+        for (int r = 0; r < insp->RowCount(); ++r)
+            for (const QString& shown : shownTexts(*insp, r))
+                if (!isGermanText(shown))
+                    notGerman << insp->PropertyPath(r) + QLatin1Char('=') + shown;
+        QVERIFY2(notGerman.isEmpty(), qPrintable(notGerman.join(QStringLiteral("; "))));
+        // Nothing of it is cut: each name fits its column, each value offered the other.
+        QTreeWidget* tree = insp->Tree();
+        tree->expandAll();
+        QApplication::processEvents();
+        const QFontMetrics metrics(tree->font());
+        QStringList cut;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            int depth = 1;
+            for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            if (depth * tree->indentation() + metrics.horizontalAdvance((*it)->text(0)) + 4 > tree->columnWidth(0))
+                cut << (*it)->text(0);
+            const int r = (*it)->data(0, Qt::UserRole).toInt();
+            const TComponentInspector::Kind k = insp->RowKind(r);
+            if (k != TComponentInspector::Kind::Enum && k != TComponentInspector::Kind::Bool
+                && k != TComponentInspector::Kind::SetMember && k != TComponentInspector::Kind::Color)
+                continue;
+            const int swatch = k == TComponentInspector::Kind::Color ? tree->iconSize().width() + 8 : 0;
+            for (const QString& v : insp->ValuesList(r))
+                if (swatch + metrics.horizontalAdvance(v) + 4 > tree->viewport()->width() - tree->columnWidth(0))
+                    cut << v;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // A German value typed is taken; the stored text keeps the internal names.
+        const int transparent = insp->RowOf(QStringLiteral("Transparent"));
+        QVERIFY(w->Insp()->SetValueText(transparent, QStringLiteral("Wahr")));
+        QVERIFY(c->property("Transparent").toBool());
+        QCOMPARE(insp->ValueText(transparent), QStringLiteral("Wahr"));
+        const int align = insp->RowOf(QStringLiteral("Align"));
+        QVERIFY(w->Insp()->SetValueText(align, insp->ValuesList(align).value(1)));
+        QCOMPARE(c->property("Align").toInt(), int(alTop));
+        QString stored;
+        QVERIFY(w->Surface()->SaveToString(stored));
+        QVERIFY2(
+            stored.contains(QStringLiteral("Transparent = True")) && stored.contains(QStringLiteral("Align = alTop")),
+            qPrintable(stored));
     }
 
     void mouseMovesAndSizesKeepExactMillimetres()
@@ -343,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(c->GetTop(), PixelsToMMZoom(top + 10, 200));
         QCOMPARE(c->GetWidth(), 10.02);
         QCOMPARE(c->GetHeight(), 7.31);
-        QCOMPARE(w->StatusText(2), QStringLiteral("TDesignText : DesignText1 H:%1 x B:%2").arg(mm2(7.31), mm2(10.02)));
+        QCOMPARE(w->StatusText(2), QStringLiteral("Text : DesignText1 H:%1 x B:%2").arg(mm2(7.31), mm2(10.02)));
         // Size by the right-hand handle: only Width changes.
         const double l = c->GetLeft(), t = c->GetTop();
         const QPoint handle(TFormDesigner::Margin() + c->PixelLeft() + c->PixelWidth(),
@@ -827,7 +920,7 @@ private Q_SLOTS:
         // The hint over an element names it and its size.
         QHelpEvent help(QEvent::ToolTip, centre(*w, t), w->Designer()->mapToGlobal(centre(*w, t)));
         QApplication::sendEvent(w->Designer(), &help);
-        QCOMPARE(QToolTip::text(), QStringLiteral("TDesignText : DesignText1\n\rH:%1 x B:%2").arg(mm2(10), mm2(12.5)));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Text : DesignText1\n\rH:%1 x B:%2").arg(mm2(10), mm2(12.5)));
     }
 
     void seamCreatesTheWindow()

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TestSupport.h"
 
 #include "base/Exceptions.h"
 #include "component/Component.h"
@@ -622,6 +623,61 @@ private Q_SLOTS:
         } catch (const EConvertError& e) {
             QVERIFY2(e.Message().contains(QStringLiteral("line 3")), qPrintable(e.Message()));
         }
+    }
+
+    // What a faulty text reports comes from the language file: each language says it in its
+    // own words (a text spelt in the code, or a key without text, reads the same in both).
+    void faultsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no header") << QStringLiteral("Count = 5\nend\n");
+        QTest::newRow("header without class") << QStringLiteral("object Sample:\n  Count = 5\nend\n");
+        QTest::newRow("missing end") << QStringLiteral("object Sample: TSample\n  Count = 5\n");
+        QTest::newRow("missing value") << QStringLiteral("object Sample: TSample\n  Ratio =\nend\n");
+        QTest::newRow("missing equals") << QStringLiteral("object Sample: TSample\n  Count 5\nend\n");
+        QTest::newRow("unterminated string") << QStringLiteral("object Sample: TSample\n  Caption = 'abc\nend\n");
+        QTest::newRow("character code") << QStringLiteral("object Sample: TSample\n  Caption = #\nend\n");
+        QTest::newRow("character out of range")
+            << QStringLiteral("object Sample: TSample\n  Caption = #99999999\nend\n");
+        QTest::newRow("set without comma") << QStringLiteral("object Sample: TSample\n  Options = [opA opB]\nend\n");
+        QTest::newRow("bad binary") << QStringLiteral("object Sample: TSample\n  Data = {12G4}\nend\n");
+        QTest::newRow("odd binary") << QStringLiteral("object Sample: TSample\n  Data = {123}\nend\n");
+        QTest::newRow("dangling plus") << QStringLiteral("object Sample: TSample\n  Caption = 'a' +\nend\n");
+        QTest::newRow("unclosed list") << QStringLiteral("object Sample: TSample\n  Lines.Strings = ('a'\nend\n");
+        QTest::newRow("text after end") << QStringLiteral("object Sample: TSample\nend\nCount = 6\n");
+        QTest::newRow("bad number") << QStringLiteral("object Sample: TSample\n  Count = 12abc\nend\n");
+        QTest::newRow("bad hex") << QStringLiteral("object Sample: TSample\n  Count = $\nend\n");
+        QTest::newRow("unknown property") << QStringLiteral("object Sample: TSample\n  Bogus = 1\nend\n");
+        QTest::newRow("invalid value") << QStringLiteral("object Sample: TSample\n  Count = 'x'\nend\n");
+        QTest::newRow("read-only") << QStringLiteral("object Sample: TSample\n  FieldsCount = 2\nend\n");
+        QTest::newRow("unknown class") << QStringLiteral("object Sample: TSample\n  object X: TNoSuch\n  end\nend\n");
+        QTest::newRow("name taken") << QStringLiteral("object Other: TSample\nend\n");
+        QTest::newRow("no such child") << QStringLiteral(
+            "object Sample: TSample\n  inherited Gone: TItem\n  end\nend\n");
+    }
+    void faultsInTheUsersLanguage()
+    {
+        QFETCH(QString, text);
+        const auto report = [&text](const QString& language) {
+            TestSupport::useShippedTexts(language);
+            TComponent root;
+            auto* taken = new TComponent(&root);
+            taken->SetName(QStringLiteral("Other"));
+            auto* s = new TSample(&root);
+            s->SetName(QStringLiteral("Sample"));
+            try {
+                const ReadStop stop = ReadComponentText(text, s);
+                return stop.stopped ? stop.reason : stop.skipped.empty() ? QString() : stop.skipped.front().reason;
+            } catch (const Exception& e) {
+                // The detail after the line number.
+                return e.Message().mid(e.Message().indexOf(QStringLiteral(": ")) + 2);
+            }
+        };
+        const QString german = report(QStringLiteral("Deutsch"));
+        const QString english = report(QStringLiteral("English"));
+        QVERIFY(!german.isEmpty());
+        QVERIFY2(german != english, qPrintable(german));
     }
 
     void headerNameIsTaken()
