@@ -1,5 +1,6 @@
 #include "support_TemplateFixtures.h"
 #include "ScriptedUi.h"
+#include "SqlFile.h"
 
 #include "TestSupport.h"
 
@@ -8,9 +9,6 @@
 #include "widgets/ErrorGuard.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace TemplateFixtures
 {
@@ -63,34 +61,21 @@ QString makeTemplateDb(const QString& path, const QString& userDataColumns, cons
                          "FontStyle INTEGER, BackColor BIGINT, FontOutline BOOLEAN")
         : colortableColumns;
     const QString templates = templatesColumns.isNull() ? TemplateFixtures::templatesColumns() : templatesColumns;
-    const QString connection = QStringLiteral("fixture-") + path;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot create the fixture %s", qPrintable(path));
-        QSqlQuery q(db);
-        auto exec = [&q](const QString& sql) {
-            if (!q.exec(sql))
-                qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        };
-        if (!userDataColumns.isEmpty())
-            exec(QStringLiteral("CREATE TABLE UserData (%1)").arg(userDataColumns));
-        if (!colors.isEmpty()) {
-            exec(QStringLiteral("CREATE TABLE colortable (%1)").arg(colors));
-            if (colortableColumns.isNull()) {
-                exec(QStringLiteral("INSERT INTO colortable VALUES ('1', 0, 'Arial', 14, 0, 57599, 0)"));
-                exec(QStringLiteral("INSERT INTO colortable VALUES ('A', 16777215, 'Arial', 14, 0, 224, 1)"));
-            }
-        }
-        if (!templates.isEmpty()) {
-            exec(QStringLiteral("CREATE TABLE templates (%1)").arg(templates));
-            if (templatesColumns.isNull())
-                exec(QStringLiteral("INSERT INTO templates (Bezeichnung, MaxFields) VALUES ('Etikett', 5)"));
-        }
-        db.close();
+    QStringList statements;
+    if (!userDataColumns.isEmpty())
+        statements << QStringLiteral("CREATE TABLE UserData (%1)").arg(userDataColumns);
+    if (!colors.isEmpty()) {
+        statements << QStringLiteral("CREATE TABLE colortable (%1)").arg(colors);
+        if (colortableColumns.isNull())
+            statements << QStringLiteral("INSERT INTO colortable VALUES ('1', 0, 'Arial', 14, 0, 57599, 0)")
+                       << QStringLiteral("INSERT INTO colortable VALUES ('A', 16777215, 'Arial', 14, 0, 224, 1)");
     }
-    QSqlDatabase::removeDatabase(connection);
+    if (!templates.isEmpty()) {
+        statements << QStringLiteral("CREATE TABLE templates (%1)").arg(templates);
+        if (templatesColumns.isNull())
+            statements << QStringLiteral("INSERT INTO templates (Bezeichnung, MaxFields) VALUES ('Etikett', 5)");
+    }
+    SqlFile::execute(path, statements);
     return path;
 }
 

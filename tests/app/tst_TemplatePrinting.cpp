@@ -1,4 +1,5 @@
 #include "PdfTools.h"
+#include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
@@ -15,8 +16,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace TemplateFixtures;
@@ -182,16 +181,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("templateIndex");
         for (const QString& file : QDir(kBuilt).entryList({ QStringLiteral("*.tdbd") }, QDir::Files, QDir::Name)) {
-            int count = 0;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
-                db.setDatabaseName(kBuilt + file);
-                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-                QSqlQuery q(db);
-                if (db.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM templates")) && q.next())
-                    count = q.value(0).toInt();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("count"));
+            const int count = SqlFile::value(kBuilt + file, QStringLiteral("SELECT COUNT(*) FROM templates")).toInt();
             QVERIFY2(count > 0, qPrintable(file));
             for (int i = 0; i < count; ++i)
                 QTest::newRow(qPrintable(QStringLiteral("%1 #%2").arg(file).arg(i + 1))) << file << i;

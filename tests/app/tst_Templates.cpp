@@ -1,3 +1,4 @@
+#include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_TemplateFixtures.h"
@@ -72,6 +73,14 @@ QVariantMap sheet(int maxFields = 5)
         { "LMiddle", 0.0 }, { "LHeight", 36.0 }, { "LWidth", 70.0 }, { "LOrientation", "poLeft2Right" } };
 }
 
+// The sheet with a layout text in column "Design" (Standard) or "DesignPro" (Professional).
+QVariantMap sheetWithLayout(const char* column, const QString& layout)
+{
+    QVariantMap values = sheet(5);
+    values[QLatin1String(column)] = layout;
+    return values;
+}
+
 // The sheet with a Standard layout whose first field is 25 pixels high and whose field that
 // turned picks stands at angle.
 QVariantMap sheetWithDesign(const std::function<TPControl*(TLabelDesign&)>& turned, TAngle angle)
@@ -81,9 +90,7 @@ QVariantMap sheetWithDesign(const std::function<TPControl*(TLabelDesign&)>& turn
     design->SetName(QStringLiteral("LabelDesign"));
     design->Field1()->Font()->SetHeight(-25);
     turned(*design)->SetAngle(angle);
-    QVariantMap values = sheet(5);
-    values["Design"] = design->SaveToString();
-    return values;
+    return sheetWithLayout("Design", design->SaveToString());
 }
 
 QByteArray storedBytes(Fixture& f, const QString& column, int id)
@@ -376,14 +383,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString path = makeTemplateDb(f.dir + QStringLiteral("/a.tdbd"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("empty-templates"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery(db).exec(QStringLiteral("DELETE FROM templates"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("empty-templates"));
+        SqlFile::execute(path, QStringLiteral("DELETE FROM templates"));
         f.messages.log.clear();
         QVERIFY(f.open(path));
         QCOMPARE(f.messages.log.value(0), QStringLiteral("status 1 Professional"));
@@ -416,12 +416,9 @@ private Q_SLOTS:
             Fixture f;
             QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
             TSqlTable* t = f.templates.tTemplates();
-            QVariantMap first = sheet(5);
-            first["DesignPro"] = layoutFile(QStringLiteral("farbcode-70x36.txt"));
-            setValues(t, first);
-            QVariantMap second = sheet(5);
-            second["DesignPro"] = layoutFile(QStringLiteral("farbcode-spine.txt"));
-            const int b = appendTemplate(t, QStringLiteral("Rücken"), second);
+            setValues(t, sheetWithLayout("DesignPro", layoutFile(QStringLiteral("farbcode-70x36.txt"))));
+            const int b = appendTemplate(t, QStringLiteral("Rücken"),
+                sheetWithLayout("DesignPro", layoutFile(QStringLiteral("farbcode-spine.txt"))));
             f.templates.SelectTemplate(1);
             const int countA = elementCount(f.templates);
             f.templates.SelectTemplate(b);
@@ -448,12 +445,9 @@ private Q_SLOTS:
         f.module.siLang()->SetTexts({ { QStringLiteral("str_layoutUnreadable"), QStringLiteral("unreadable: %s") } });
         QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
         TSqlTable* t = f.templates.tTemplates();
-        QVariantMap good = sheet(5);
-        good["DesignPro"] = layoutFile(QStringLiteral("farbcode-70x36.txt"));
-        setValues(t, good);
-        QVariantMap bad = sheet(5);
+        setValues(t, sheetWithLayout("DesignPro", layoutFile(QStringLiteral("farbcode-70x36.txt"))));
+        QVariantMap bad = sheetWithLayout("DesignPro", QStringLiteral("object lp_main: TDesignPanel\n  Zoom = (\n"));
         bad["ColCount"] = 2;
-        bad["DesignPro"] = QStringLiteral("object lp_main: TDesignPanel\n  Zoom = (\n");
         const int b = appendTemplate(t, QStringLiteral("Kaputt"), bad);
         f.templates.SelectTemplate(1);
         QVERIFY(elementCount(f.templates) > 0);
@@ -490,26 +484,24 @@ private Q_SLOTS:
             f.module.siLang()->SetTexts(texts);
             QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
             TSqlTable* t = f.templates.tTemplates();
-            QVariantMap good = sheet(5);
-            good["DesignPro"] = layoutFile(QStringLiteral("farbcode-70x36.txt"));
-            setValues(t, good);
-            QVariantMap partly = sheet(5);
-            partly["DesignPro"] = QStringLiteral("object lp_main: TDesignPanel\n"
-                                                 "  Tag = 2\n"
-                                                 "  Width = 70.0\n"
-                                                 "  Height = 36.0\n"
-                                                 "  object DesignShape1: TDesignShape\n"
-                                                 "    Align = alTop\n"
-                                                 "    Constraints.MinHeight = 5\n"
-                                                 "    BackColor = clRed\n"
-                                                 "  end\n"
-                                                 "  object DesignQRCode1: TDesignQRCode\n"
-                                                 "  end\n"
-                                                 "  object DesignText1: TDesignText\n"
-                                                 "    Top = 20.0\n"
-                                                 "    Caption = 'Kunde'\n"
-                                                 "  end\n"
-                                                 "end\n");
+            setValues(t, sheetWithLayout("DesignPro", layoutFile(QStringLiteral("farbcode-70x36.txt"))));
+            const QVariantMap partly = sheetWithLayout("DesignPro",
+                QStringLiteral("object lp_main: TDesignPanel\n"
+                               "  Tag = 2\n"
+                               "  Width = 70.0\n"
+                               "  Height = 36.0\n"
+                               "  object DesignShape1: TDesignShape\n"
+                               "    Align = alTop\n"
+                               "    Constraints.MinHeight = 5\n"
+                               "    BackColor = clRed\n"
+                               "  end\n"
+                               "  object DesignQRCode1: TDesignQRCode\n"
+                               "  end\n"
+                               "  object DesignText1: TDesignText\n"
+                               "    Top = 20.0\n"
+                               "    Caption = 'Kunde'\n"
+                               "  end\n"
+                               "end\n"));
             const int b = appendTemplate(t, QStringLiteral("Teilweise"), partly);
             f.messages.log.clear();
             f.templates.SelectTemplate(b);
@@ -533,13 +525,13 @@ private Q_SLOTS:
             QVERIFY(f.open(f.db(QStringLiteral("Standard.tdbd"))));
             TSqlTable* t = f.templates.tTemplates();
             setValues(t, sheetWithDesign([](TLabelDesign& d) { return d.Field3(); }, ta90));
-            QVariantMap partly = sheet(5);
-            partly["Design"] = QStringLiteral("object LabelDesign: TLabelDesign\n"
-                                              "  Field1.Angle = ta180\n"
-                                              "  Field1.Frame = 2\n"
-                                              "  Field2.Angle = taSideways\n"
-                                              "  Field3.Backcolor = clRed\n"
-                                              "end\n");
+            const QVariantMap partly = sheetWithLayout("Design",
+                QStringLiteral("object LabelDesign: TLabelDesign\n"
+                               "  Field1.Angle = ta180\n"
+                               "  Field1.Frame = 2\n"
+                               "  Field2.Angle = taSideways\n"
+                               "  Field3.Backcolor = clRed\n"
+                               "end\n"));
             const int b = appendTemplate(t, QStringLiteral("Halb"), partly);
             f.templates.SelectTemplate(1);
             TLabelDesign* design = f.templates.LabelDesign();
@@ -606,9 +598,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
         TSqlTable* t = f.templates.tTemplates();
-        QVariantMap values = sheet(5);
-        values["DesignPro"] = layout;
-        setValues(t, values);
+        setValues(t, sheetWithLayout("DesignPro", layout));
         f.templates.RefreshTemplates();
         QCOMPARE(elementCount(f.templates), pictures);
         int shown = -1;
@@ -630,15 +620,8 @@ private Q_SLOTS:
         const QString path = makeTemplateDb(f.dir + QStringLiteral("/Standard.tdbd"), defaultUserData(), QString(),
             QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(50) NOT NULL, "
                            "MaxFields INTEGER, PageHeight INTEGER"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("short-templates"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery(db).exec(QStringLiteral("INSERT INTO templates (Bezeichnung, MaxFields, PageHeight) "
-                                              "VALUES ('Kurz', 4, 250)"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("short-templates"));
+        SqlFile::execute(
+            path, QStringLiteral("INSERT INTO templates (Bezeichnung, MaxFields, PageHeight) VALUES ('Kurz', 4, 250)"));
         QVERIFY(!f.open(path));
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY2(f.ui.errors().first().contains(QLatin1String("PageWidth")), qPrintable(f.ui.errors().first()));
@@ -670,9 +653,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
         TSqlTable* t = f.templates.tTemplates();
-        QVariantMap values = sheet(5);
-        values["DesignPro"] = layoutFile(QStringLiteral("farbcode-70x36.txt"));
-        setValues(t, values);
+        setValues(t, sheetWithLayout("DesignPro", layoutFile(QStringLiteral("farbcode-70x36.txt"))));
         f.templates.RefreshTemplates();
         const QByteArray stored = storedBytes(f, QStringLiteral("DesignPro"), 1);
         QVERIFY(!stored.isEmpty());

@@ -5,19 +5,36 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 namespace SqlFile
 {
-QList<QVariantList> query(const QString& dbFile, const QString& sql)
+namespace
 {
-    QList<QVariantList> rows;
-    const QString name = QStringLiteral("check-") + dbFile;
+// Runs work on a connection of its own to dbFile, closed and removed afterwards.
+void onConnection(const QString& dbFile, bool readOnly, const std::function<void(QSqlQuery&)>& work)
+{
+    const QString name = (readOnly ? QStringLiteral("check-") : QStringLiteral("exec-")) + dbFile;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(dbFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
             qFatal("cannot open %s", qPrintable(dbFile));
         QSqlQuery q(db);
+        work(q);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+QList<QVariantList> query(const QString& dbFile, const QString& sql)
+{
+    QList<QVariantList> rows;
+    onConnection(dbFile, true, [&](QSqlQuery& q) {
         if (!q.exec(sql))
             qFatal("check query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         while (q.next()) {
@@ -26,28 +43,22 @@ QList<QVariantList> query(const QString& dbFile, const QString& sql)
                 row << q.value(i);
             rows << row;
         }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
     return rows;
+}
+
+void execute(const QString& dbFile, const QStringList& statements)
+{
+    onConnection(dbFile, false, [&](QSqlQuery& q) {
+        for (const QString& sql : statements)
+            if (!q.exec(sql))
+                qFatal("statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    });
 }
 
 void execute(const QString& dbFile, const QString& sql)
 {
-    const QString name = QStringLiteral("exec-") + dbFile;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dbFile);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(dbFile));
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            qFatal("statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    execute(dbFile, QStringList { sql });
 }
 
 QVariant value(const QString& dbFile, const QString& sql)

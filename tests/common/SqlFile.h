@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -10,6 +11,7 @@ namespace SqlFile
 // The rows of a query, each as a list of values.
 QList<QVariantList> query(const QString& dbFile, const QString& sql);
 QVariant value(const QString& dbFile, const QString& sql);
-// Runs one statement that changes the file.
+// Runs statements that change the file (creating it when it does not exist), in order.
 void execute(const QString& dbFile, const QString& sql);
+void execute(const QString& dbFile, const QStringList& statements);
 } // namespace SqlFile

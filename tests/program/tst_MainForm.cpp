@@ -38,8 +38,6 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
 
@@ -847,14 +845,7 @@ private Q_SLOTS:
             QVERIFY(file.resize(file.size() / 2));
         } else {
             const QString table = damage.section(QLatin1Char(' '), 1);
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
-                db.setDatabaseName(bad);
-                QVERIFY(db.open());
-                QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE ") + table));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+            SqlFile::execute(bad, QStringLiteral("DROP TABLE ") + table);
         }
         const QString before = snapshot(p);
         p.ui.fileAnswers = { bad };
