@@ -4,10 +4,8 @@
 #include "base/Exceptions.h"
 #include "exchange/ExchangeTypes.h"
 #include "exchange/XmlStream.h"
-#include "exchange/ZipArchive.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -38,30 +36,12 @@ QTime timeOfDuration(const QString& s)
 } // namespace
 
 OdsReader::OdsReader(const QString& fileName)
-    : m_source(QDir::toNativeSeparators(fileName))
+    : ZipTableReader(fileName, LangText("kind_ods"))
 {
-    m_zip = std::make_unique<ZipArchive>(fileName, LangText("kind_ods"));
-    // Unpacked as it is read.
-    m_content = m_zip->Open(QStringLiteral("content.xml"));
-    m_xml.SetDevice(m_content.get(), m_source);
+    ReadPart(QStringLiteral("content.xml"));
 }
 
 OdsReader::~OdsReader() = default;
-
-qint64 OdsReader::Position() const
-{
-    return m_content->pos();
-}
-
-qint64 OdsReader::Size() const
-{
-    return m_content->StatedSize();
-}
-
-void OdsReader::damaged(const QString& what) const
-{
-    throw EFileError(LangText("err_sheet_damaged", { m_source, what }));
-}
 
 QString OdsReader::readParagraphs()
 {
@@ -221,10 +201,9 @@ bool OdsReader::ReadRow(QVector<QVariant>& cells)
         }
         return true;
     }
-    if (m_xml.hasError())
-        damaged(LangText("dmg_xml", { QString::number(m_row) }));
-    if (m_tableDepth < 0)
+    // Damaged XML is named before a table it may have hidden.
+    if (!m_xml.hasError() && m_tableDepth < 0)
         damaged(LangText("dmg_no_table"));
-    m_content->Finish();
+    FinishPart();
     return false;
 }

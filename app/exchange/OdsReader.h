@@ -1,34 +1,21 @@
 #pragma once
-#include "exchange/TableReader.h"
-#include "exchange/XmlStream.h"
-
-#include <memory>
-
-class ZipArchive;
-class ZipEntry;
+#include "exchange/ZipTableReader.h"
 
 // The first table of an OpenDocument spreadsheet: strings (paragraphs joined by line breaks,
 // spaces and tabs restored), floats, percentages and currencies as numbers, dates, times and
 // Booleans; repeated rows and cells as often as they repeat.
-class OdsReader : public TableReader
+class OdsReader : public ZipTableReader
 {
 public:
     // Reads content.xml now; throws EFileError naming the file.
     explicit OdsReader(const QString& fileName);
     ~OdsReader() override;
     bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override;
-    qint64 Size() const override;
 
 private:
     QVariant readCell();
     QString readParagraphs();
-    [[noreturn]] void damaged(const QString& what) const;
 
-    QString m_source;
-    std::unique_ptr<ZipArchive> m_zip;
-    std::unique_ptr<ZipEntry> m_content;
-    XmlStream m_xml;
     int m_tableDepth = -1; // depth of the first table's element while inside it
     int m_depth = 0;
     bool m_tableDone = false;

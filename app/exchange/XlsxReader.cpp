@@ -97,35 +97,17 @@ bool isDateFormatCode(QString code, bool* hasDate, bool* hasTime)
 } // namespace
 
 XlsxReader::XlsxReader(const QString& fileName)
-    : m_source(QDir::toNativeSeparators(fileName))
+    : ZipTableReader(fileName, LangText("kind_xlsx"))
 {
-    m_zip = std::make_unique<ZipArchive>(fileName, LangText("kind_xlsx"));
-    const QString sheet = sheetPath(*m_zip);
-    if (m_zip->Contains(QStringLiteral("xl/sharedStrings.xml")))
-        readSharedStrings(m_zip->Open(QStringLiteral("xl/sharedStrings.xml")).get());
-    if (m_zip->Contains(QStringLiteral("xl/styles.xml")))
-        readStyles(m_zip->Open(QStringLiteral("xl/styles.xml")).get());
-    // The worksheet is unpacked as it is read.
-    m_sheet = m_zip->Open(sheet);
-    m_xml.SetDevice(m_sheet.get(), m_source);
+    const QString sheet = sheetPath(Zip());
+    if (Zip().Contains(QStringLiteral("xl/sharedStrings.xml")))
+        readSharedStrings(Zip().Open(QStringLiteral("xl/sharedStrings.xml")).get());
+    if (Zip().Contains(QStringLiteral("xl/styles.xml")))
+        readStyles(Zip().Open(QStringLiteral("xl/styles.xml")).get());
+    ReadPart(sheet);
 }
 
 XlsxReader::~XlsxReader() = default;
-
-qint64 XlsxReader::Position() const
-{
-    return m_sheet->pos();
-}
-
-qint64 XlsxReader::Size() const
-{
-    return m_sheet->StatedSize();
-}
-
-void XlsxReader::damaged(const QString& what) const
-{
-    throw EFileError(LangText("err_sheet_damaged", { m_source, what }));
-}
 
 void XlsxReader::tooManySharedStrings() const
 {
@@ -336,8 +318,6 @@ bool XlsxReader::ReadRow(QVector<QVariant>& cells)
             break;
         return true;
     }
-    if (m_xml.hasError())
-        damaged(LangText("dmg_xml", { QString::number(m_row) }));
-    m_sheet->Finish();
+    FinishPart();
     return false;
 }

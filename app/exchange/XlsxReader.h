@@ -1,24 +1,17 @@
 #pragma once
-#include "exchange/TableReader.h"
-#include "exchange/XmlStream.h"
+#include "exchange/ZipTableReader.h"
 
 #include <QHash>
-#include <memory>
-
-class ZipArchive;
-class ZipEntry;
 
 // The first worksheet of an XLSX workbook: shared and inline strings, numbers, Booleans,
 // errors (as their text) and numbers in a date or time format as dates and times.
-class XlsxReader : public TableReader
+class XlsxReader : public ZipTableReader
 {
 public:
     // Reads the workbook's parts now; throws EFileError naming the file.
     explicit XlsxReader(const QString& fileName);
     ~XlsxReader() override;
     bool ReadRow(QVector<QVariant>& cells) override;
-    qint64 Position() const override;
-    qint64 Size() const override;
 
     // A workbook with more shared strings, or more characters in them, is refused.
     static constexpr int kMaxSharedStrings = 1 << 20;
@@ -30,14 +23,9 @@ private:
     void readStyles(ZipEntry* part);
     QString sheetPath(const ZipArchive& zip);
     QVariant readCell(int* column);
-    [[noreturn]] void damaged(const QString& what) const;
     [[noreturn]] void tooManySharedStrings() const;
 
-    QString m_source;
     QStringList m_shared;
     QVector<DateKind> m_styleKind; // per cell format index
-    std::unique_ptr<ZipArchive> m_zip;
-    std::unique_ptr<ZipEntry> m_sheet;
-    XmlStream m_xml;
     bool m_inData = false;
 };

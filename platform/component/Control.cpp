@@ -1,5 +1,6 @@
 #include "component/Control.h"
 
+#include "base/IdentNames.h"
 #include "component/ComponentStream.h"
 
 #include <iterator>
@@ -36,24 +37,12 @@ void declareDefaults()
 
 bool CursorToIdent(int cursor, QString& ident)
 {
-    for (const CursorName& c : kCursors) {
-        if (c.value == cursor) {
-            ident = QString::fromLatin1(c.name);
-            return true;
-        }
-    }
-    return false;
+    return IdentOfValue(kCursors, cursor, ident);
 }
 
 bool IdentToCursor(const QString& ident, int& cursor)
 {
-    for (const CursorName& c : kCursors) {
-        if (ident.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
-            cursor = c.value;
-            return true;
-        }
-    }
-    return false;
+    return ValueOfIdent(kCursors, ident, cursor);
 }
 
 TMargins::TMargins(QObject* qparent)

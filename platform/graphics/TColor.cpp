@@ -1,5 +1,7 @@
 #include "graphics/TColor.h"
 
+#include "base/IdentNames.h"
+
 namespace
 {
 struct ColorName {
@@ -125,22 +127,14 @@ TColor QColorToColor(const QColor& c)
 
 bool ColorToIdent(TColor c, QString& ident)
 {
-    for (const auto& n : kNames) {
-        if (n.value == c.value) {
-            ident = QString::fromLatin1(n.name);
-            return true;
-        }
-    }
-    return false;
+    return IdentOfValue(kNames, c.value, ident);
 }
 
 bool IdentToColor(const QString& ident, TColor& c)
 {
-    for (const auto& n : kNames) {
-        if (ident.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
-            c = TColor(n.value);
-            return true;
-        }
-    }
-    return false;
+    int value = 0;
+    if (!ValueOfIdent(kNames, ident, value))
+        return false;
+    c = TColor(value);
+    return true;
 }

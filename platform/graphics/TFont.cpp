@@ -2,6 +2,7 @@
 #include "base/LangText.h"
 
 #include "base/Exceptions.h"
+#include "base/IdentNames.h"
 #include "base/MathUtil.h"
 #include "base/Screen.h"
 
@@ -106,22 +107,12 @@ QFont makeQFont(const FontFace& face)
 
 bool CharsetToIdent(int charset, QString& ident)
 {
-    for (const auto& c : kCharsets)
-        if (c.value == charset) {
-            ident = QString::fromLatin1(c.name);
-            return true;
-        }
-    return false;
+    return IdentOfValue(kCharsets, charset, ident);
 }
 
 bool IdentToCharset(const QString& ident, int& charset)
 {
-    for (const auto& c : kCharsets)
-        if (ident.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
-            charset = c.value;
-            return true;
-        }
-    return false;
+    return ValueOfIdent(kCharsets, ident, charset);
 }
 
 TFont::TFont(QObject* qparent)
