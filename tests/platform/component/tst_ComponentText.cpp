@@ -591,6 +591,10 @@ private Q_SLOTS:
         QTest::newRow("property after child")
             << QStringLiteral("object Sample: TSample\n  object I: TItem\n  end\n  Count = 5\nend\n");
         QTest::newRow("bad number") << QStringLiteral("object Sample: TSample\n  Count = 12abc\nend\n");
+        QTest::newRow("character code") << QStringLiteral("object Sample: TSample\n  Caption = #\nend\n");
+        QTest::newRow("character out of range")
+            << QStringLiteral("object Sample: TSample\n  Caption = #99999999\nend\n");
+        QTest::newRow("bad hex") << QStringLiteral("object Sample: TSample\n  Count = $\nend\n");
         QString deep;
         for (int i = 0; i < 100000; ++i)
             deep += QStringLiteral("object A: TItem\n");
@@ -629,25 +633,7 @@ private Q_SLOTS:
     // own words (a text spelt in the code, or a key without text, reads the same in both).
     void faultsInTheUsersLanguage_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("no header") << QStringLiteral("Count = 5\nend\n");
-        QTest::newRow("header without class") << QStringLiteral("object Sample:\n  Count = 5\nend\n");
-        QTest::newRow("missing end") << QStringLiteral("object Sample: TSample\n  Count = 5\n");
-        QTest::newRow("missing value") << QStringLiteral("object Sample: TSample\n  Ratio =\nend\n");
-        QTest::newRow("missing equals") << QStringLiteral("object Sample: TSample\n  Count 5\nend\n");
-        QTest::newRow("unterminated string") << QStringLiteral("object Sample: TSample\n  Caption = 'abc\nend\n");
-        QTest::newRow("character code") << QStringLiteral("object Sample: TSample\n  Caption = #\nend\n");
-        QTest::newRow("character out of range")
-            << QStringLiteral("object Sample: TSample\n  Caption = #99999999\nend\n");
-        QTest::newRow("set without comma") << QStringLiteral("object Sample: TSample\n  Options = [opA opB]\nend\n");
-        QTest::newRow("bad binary") << QStringLiteral("object Sample: TSample\n  Data = {12G4}\nend\n");
-        QTest::newRow("odd binary") << QStringLiteral("object Sample: TSample\n  Data = {123}\nend\n");
-        QTest::newRow("dangling plus") << QStringLiteral("object Sample: TSample\n  Caption = 'a' +\nend\n");
-        QTest::newRow("unclosed list") << QStringLiteral("object Sample: TSample\n  Lines.Strings = ('a'\nend\n");
-        QTest::newRow("text after end") << QStringLiteral("object Sample: TSample\nend\nCount = 6\n");
-        QTest::newRow("bad number") << QStringLiteral("object Sample: TSample\n  Count = 12abc\nend\n");
-        QTest::newRow("bad hex") << QStringLiteral("object Sample: TSample\n  Count = $\nend\n");
+        syntaxErrorChangesNothing_data();
         QTest::newRow("unknown property") << QStringLiteral("object Sample: TSample\n  Bogus = 1\nend\n");
         QTest::newRow("invalid value") << QStringLiteral("object Sample: TSample\n  Count = 'x'\nend\n");
         QTest::newRow("read-only") << QStringLiteral("object Sample: TSample\n  FieldsCount = 2\nend\n");
