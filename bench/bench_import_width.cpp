@@ -53,6 +53,21 @@ void put(QByteArray& b, quint32 v, int bytes)
         b.append(char((v >> (8 * i)) & 0xFF));
 }
 
+// What a local header and a central directory entry share, from "version needed" on: a stored
+// (uncompressed) entry without time, date or extra field.
+void putEntryFields(QByteArray& b, quint32 crc, quint32 size, quint32 nameSize)
+{
+    put(b, 20, 2);
+    put(b, 0, 2);
+    put(b, 0, 2);
+    put(b, 0, 4);
+    put(b, crc, 4);
+    put(b, size, 4);
+    put(b, size, 4);
+    put(b, nameSize, 2);
+    put(b, 0, 2);
+}
+
 // A zip file of stored (uncompressed) entries.
 void writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
 {
@@ -60,29 +75,12 @@ void writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& e
     for (const auto& [name, data] : entries) {
         const quint32 offset = quint32(out.size());
         const quint32 crc = crc32(data);
-        QByteArray head;
-        put(head, 0x04034b50, 4);
-        put(head, 20, 2);
-        put(head, 0, 2);
-        put(head, 0, 2);
-        put(head, 0, 4);
-        put(head, crc, 4);
-        put(head, quint32(data.size()), 4);
-        put(head, quint32(data.size()), 4);
-        put(head, quint32(name.size()), 2);
-        put(head, 0, 2);
-        out += head + name + data;
+        put(out, 0x04034b50, 4);
+        putEntryFields(out, crc, quint32(data.size()), quint32(name.size()));
+        out += name + data;
         put(central, 0x02014b50, 4);
-        put(central, 20, 2);
-        put(central, 20, 2);
-        put(central, 0, 2);
-        put(central, 0, 2);
-        put(central, 0, 4);
-        put(central, crc, 4);
-        put(central, quint32(data.size()), 4);
-        put(central, quint32(data.size()), 4);
-        put(central, quint32(name.size()), 2);
-        put(central, 0, 2);
+        put(central, 20, 2); // version made by
+        putEntryFields(central, crc, quint32(data.size()), quint32(name.size()));
         put(central, 0, 2);
         put(central, 0, 2);
         put(central, 0, 2);

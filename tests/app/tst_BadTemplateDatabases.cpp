@@ -41,12 +41,6 @@ QByteArray hashOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-void run(const QString& path, const QStringList& statements)
-{
-    for (const QString& s : statements)
-        SqlFile::execute(path, s);
-}
-
 // Reads every value of every record, as windows and print runs do.
 void readEverything(TDataSet* t)
 {
@@ -158,7 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Fixture f;
         const QString path = f.db(QStringLiteral("bad.tdbd"));
-        run(path, statements);
+        SqlFile::execute(path, statements);
         QFile file(path);
         if (kind == QLatin1String("text")) {
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
