@@ -166,7 +166,7 @@ public:
             if (kind == TComponentInspector::Kind::Picture) {
                 auto* clear = new QToolButton(box);
                 clear->setText(QStringLiteral("×"));
-                clear->setToolTip(QStringLiteral("Bild entfernen"));
+                clear->setToolTip(LangText("insp_picture_clear"));
                 layout->addWidget(clear);
                 QObject::connect(
                     clear, &QToolButton::clicked, inspector, [inspector, row] { inspector->ClearPicture(row); });
@@ -243,7 +243,7 @@ TComponentInspector::TComponentInspector(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
     m_tree->setColumnCount(2);
-    m_tree->setHeaderLabels({ QStringLiteral("Eigenschaft"), QStringLiteral("Wert") });
+    m_tree->setHeaderLabels({ LangText("insp_property"), LangText("insp_value") });
     m_tree->setRootIsDecorated(true);
     m_tree->setIndentation(10);
     m_tree->setAlternatingRowColors(false);
@@ -539,7 +539,7 @@ QString TComponentInspector::textOf(int row, const QVariant& v) const
         QString name;
         if (pic)
             QMetaObject::invokeMethod(pic, "GraphicClassName", Q_RETURN_ARG(QString, name));
-        return name.isEmpty() ? QStringLiteral("(Leer)") : QStringLiteral("(%1)").arg(shownValue(name));
+        return QStringLiteral("(%1)").arg(name.isEmpty() ? LangText("insp_picture_empty") : shownValue(name));
     }
     case Kind::Object: {
         QObject* o = subObject(v);
@@ -810,8 +810,8 @@ void TComponentInspector::ExecuteDialog(int row)
             return;
         }
         if (kind == Kind::Picture) {
-            const QString file = Ui().OpenFileName(QStringLiteral("Bild laden"), QString(),
-                QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.ico *.png);;Alle Dateien (*)"));
+            const QString file
+                = Ui().OpenFileName(LangText("insp_picture_load"), QString(), LangText("insp_picture_filter"));
             if (file.isEmpty())
                 return;
             for (QObject* o : objects)

@@ -910,8 +910,7 @@ void TFormDesigner::PasteText(const QString& text)
     if (!pasted.isEmpty())
         changeSelection(pasted, pasted);
     if (!problems.isEmpty())
-        Ui().ShowError(
-            QStringLiteral("Nicht alle Elemente konnten eingefügt werden:\n") + problems.join(QLatin1Char('\n')));
+        Ui().ShowError(LangText("err_paste_partly") + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
 }
 
 void TFormDesigner::AlignSelection(THorzAlign horz, TVertAlign vert)

@@ -362,8 +362,9 @@ private Q_SLOTS:
         const int row = w->Insp()->RowOf(QStringLiteral("Width"));
         QVERIFY(row >= 0);
         QCOMPARE(w->Insp()->DisplayName(row), QStringLiteral("Breite"));
-        QStringList notGerman;
         const TComponentInspector* insp = w->Insp();
+        QStringList notGerman { insp->Tree()->headerItem()->text(0), insp->Tree()->headerItem()->text(1) };
+        notGerman.removeIf(isGermanText);
         for (int r = 0; r < insp->RowCount(); ++r)
             for (const QString& shown : shownTexts(*insp, r))
                 if (!isGermanText(shown))
