@@ -1,4 +1,5 @@
 #include "exchange/ExchangeTypes.h"
+#include "base/LangText.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -57,25 +58,37 @@ bool UsesFile(Format format)
 
 QString FileFilter(Format format)
 {
+    // The names come from the language file, the patterns stay here.
+    const auto entry = [](const char* key, const char* patterns) {
+        return LangText(key) + QStringLiteral(" (") + QLatin1String(patterns) + QStringLiteral(");;");
+    };
+    QString filter;
     switch (format) {
     case Format::Text:
-        return QStringLiteral("Text (*.csv *.txt *.tab);;All files (*)");
+        filter = entry("flt_text", "*.csv *.txt *.tab");
+        break;
     case Format::Xlsx:
-        return QStringLiteral("Excel workbook (*.xlsx);;All files (*)");
+        filter = entry("flt_xlsx", "*.xlsx");
+        break;
     case Format::Ods:
-        return QStringLiteral("OpenDocument spreadsheet (*.ods);;All files (*)");
+        filter = entry("flt_ods", "*.ods");
+        break;
     case Format::Xls:
-        return QStringLiteral("Excel 97-2003 workbook (*.xls);;All files (*)");
+        filter = entry("flt_xls", "*.xls");
+        break;
     case Format::Xml:
-        return QStringLiteral("XML (*.xml);;All files (*)");
+        filter = entry("flt_xml", "*.xml");
+        break;
     case Format::Html:
-        return QStringLiteral("HTML (*.html *.htm);;All files (*)");
+        filter = entry("flt_html", "*.html *.htm");
+        break;
     case Format::Pdf:
-        return QStringLiteral("PDF (*.pdf);;All files (*)");
+        filter = entry("flt_pdf", "*.pdf");
+        break;
     case Format::Clipboard:
         break;
     }
-    return QStringLiteral("All files (*)");
+    return filter + LangText("flt_all") + QStringLiteral(" (*)");
 }
 
 QString ExportFileName(Format format, const QString& fileName)

@@ -29,9 +29,12 @@ using Exchange::Format;
 
 namespace
 {
+QString profileFilter()
+{
+    return LangText("flt_profiles") + QStringLiteral(" (*.ini);;") + LangText("flt_all") + QStringLiteral(" (*)");
+}
 const QChar kDelimiters[] = { u';', u',', u'\t', u'|', u' ' };
 const QChar kQuotes[] = { u'"', u'\'', QChar() };
-const QString kSpecFilter = QStringLiteral("Profiles (*.ini);;All files (*)");
 // The preview reads the start of the file only.
 constexpr qint64 kPreviewBytes = 64 * 1024;
 constexpr int kPreviewRows = 8;
@@ -179,7 +182,7 @@ void TExchangeWizard::BrowseClicked()
 
 void TExchangeWizard::LoadProfileClicked()
 {
-    const QString file = Ui().OpenFileName(Text(QStringLiteral("str_load_spec")), QString(), kSpecFilter);
+    const QString file = Ui().OpenFileName(Text(QStringLiteral("str_load_spec")), QString(), profileFilter());
     if (file.isEmpty())
         return;
     try {
@@ -191,7 +194,7 @@ void TExchangeWizard::LoadProfileClicked()
 
 void TExchangeWizard::SaveProfileClicked()
 {
-    const QString file = Ui().SaveFileName(Text(QStringLiteral("str_save_spec")), QString(), kSpecFilter);
+    const QString file = Ui().SaveFileName(Text(QStringLiteral("str_save_spec")), QString(), profileFilter());
     if (file.isEmpty())
         return;
     try {
@@ -205,7 +208,7 @@ void TExchangeWizard::SaveProfileClicked()
 
 void TExchangeWizard::DeleteProfileClicked()
 {
-    const QString file = Ui().OpenFileName(Text(QStringLiteral("str_delete_spec")), QString(), kSpecFilter);
+    const QString file = Ui().OpenFileName(Text(QStringLiteral("str_delete_spec")), QString(), profileFilter());
     if (file.isEmpty())
         return;
     if (!Ui().Confirm(

@@ -31,9 +31,10 @@ void ScriptedUi::ShowMessage(const QString& text)
     log << QStringLiteral("message: ") + text;
 }
 
-QString ScriptedUi::OpenFileName(const QString& t, const QString&, const QString&)
+QString ScriptedUi::OpenFileName(const QString& t, const QString&, const QString& filter)
 {
     log << QStringLiteral("open: ") + t;
+    fileFilters << filter;
     if (fileAnswers.empty())
         return {};
     QString a = fileAnswers.front();
@@ -41,9 +42,10 @@ QString ScriptedUi::OpenFileName(const QString& t, const QString&, const QString
     return a;
 }
 
-QString ScriptedUi::SaveFileName(const QString& t, const QString&, const QString&)
+QString ScriptedUi::SaveFileName(const QString& t, const QString&, const QString& filter)
 {
     log << QStringLiteral("save: ") + t;
+    fileFilters << filter;
     if (fileAnswers.empty())
         return {};
     QString a = fileAnswers.front();

@@ -32,6 +32,7 @@ public:
     QStringList log;
     QList<Answer> confirmDefaults; // per question asked, in order
     TFont fontStart; // what the font dialog last started on
+    QStringList fileFilters; // per file dialog asked, in order
 
     bool Confirm(const QString& text, Answer defaultAnswer = No) override;
     Answer AskYesNoCancel(const QString& text) override;

@@ -260,6 +260,17 @@ private Q_SLOTS:
         QCOMPARE(exportWizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->count(), 7);
         // An export writes the field names first by default, as an import reads them by default.
         QCOMPARE(exportWizard.findChild<QCheckBox*>(QStringLiteral("cb_HeaderLine"))->isChecked(), true);
+
+        // The file dialogs name their file types in German.
+        wizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->setCurrentIndex(1);
+        wizard.findChild<QPushButton*>(QStringLiteral("btn_Browse"))->click();
+        wizard.findChild<QPushButton*>(QStringLiteral("btn_LoadSpec"))->click();
+        exportWizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->setCurrentIndex(0);
+        exportWizard.findChild<QPushButton*>(QStringLiteral("btn_Browse"))->click();
+        QCOMPARE(f.ui.fileFilters,
+            QStringList({ QStringLiteral("Excel-Arbeitsmappe (*.xlsx);;Alle Dateien (*)"),
+                QStringLiteral("Profile (*.ini);;Alle Dateien (*)"),
+                QStringLiteral("Textdateien (*.csv *.txt *.tab);;Alle Dateien (*)") }));
     }
 };
 
