@@ -549,6 +549,11 @@ QString TComponentInspector::textOf(int row, const QVariant& v) const
     case Kind::ReadOnly:
         if (QObject* o = subObject(v))
             return o->objectName();
+        if (v.metaType() == QMetaType::fromType<TFontCharset>()) {
+            QString ident;
+            return CharsetToIdent(v.value<TFontCharset>(), ident) ? shownValue(ident)
+                                                                  : QString::number(v.value<TFontCharset>());
+        }
         return v.toString();
     }
     return QString();

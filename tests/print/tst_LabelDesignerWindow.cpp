@@ -363,6 +363,9 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
         QCOMPARE(w->Insp()->DisplayName(row), QStringLiteral("Breite"));
         const TComponentInspector* insp = w->Insp();
+        // A font's character set shows by its name (it showed nothing).
+        if (const int charset = insp->RowOf(QStringLiteral("Font.Charset")); charset >= 0)
+            QCOMPARE(insp->ValueText(charset), QStringLiteral("Standard"));
         QStringList notGerman { insp->Tree()->headerItem()->text(0), insp->Tree()->headerItem()->text(1) };
         notGerman.removeIf(isGermanText);
         for (int r = 0; r < insp->RowCount(); ++r)
