@@ -116,6 +116,7 @@ class PrintOutputs : public QObject
 {
     Q_OBJECT
     std::unique_ptr<PrivateCups> cups;
+    int m_kept = 0;
 
     // Prints all records through the print dialog to one output ("" the PDF file), after
     // choosing every output once and looking at the preview; the printed file.
@@ -137,10 +138,23 @@ class PrintOutputs : public QObject
         });
         if (!Guarded([&] { f.module.PrintLabels(true, true, true); }))
             return QString();
-        if (output.isEmpty())
-            return pdf;
-        const QStringList captured = cups->waitForJobs(jobs + 1);
-        return captured.size() == jobs + 1 ? captured.last() : QString();
+        QString printed = pdf;
+        if (!output.isEmpty()) {
+            const QStringList captured = cups->waitForJobs(jobs + 1);
+            printed = captured.size() == jobs + 1 ? captured.last() : QString();
+        }
+        // TAVINDOR_SHOTS_DIR keeps every printout to look at.
+        const QString keep = qEnvironmentVariable("TAVINDOR_SHOTS_DIR");
+        if (!keep.isEmpty() && !printed.isEmpty()) {
+            QDir().mkpath(keep);
+            const QString name = QStringLiteral("%1-%2-%3.pdf")
+                                     .arg(f.templates.tTemplates()->FieldText(
+                                              f.templates.tTemplates()->FieldByName(QStringLiteral("Bezeichnung"))),
+                                         output.isEmpty() ? QStringLiteral("PDF-Datei") : output)
+                                     .arg(++m_kept);
+            QFile::copy(printed, keep + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('_')));
+        }
+        return printed;
     }
 
 private Q_SLOTS:
