@@ -13,10 +13,11 @@ namespace
 {
 // No sheet holds more labels along one side than it has millimetres; a metre of paper at
 // one label per millimetre is the most any page can hold.
-void checkCellCount(int value, [[maybe_unused]] const char* name, const char* what)
+void checkCellCount(int value, const char* messageKey)
 {
     if (value > TBaseLabelPrint::MaxCellsPerAxis)
-        throw Exception(LangText(what, { QString::number(value), QString::number(TBaseLabelPrint::MaxCellsPerAxis) }));
+        throw Exception(
+            LangText(messageKey, { QString::number(value), QString::number(TBaseLabelPrint::MaxCellsPerAxis) }));
 }
 
 // The cells 1..count along one axis whose span [origin + step (k - 1), + size) reaches into
@@ -168,7 +169,7 @@ void TBaseLabelPrint::SetPrintOffsetY(int mm)
 
 void TBaseLabelPrint::SetPColCount(int value)
 {
-    checkCellCount(value, "_PColCount", "err_too_many_columns");
+    checkCellCount(value, "err_too_many_columns");
     if (value == m_pColCount || value < 1)
         return;
     m_pColCount = value;
@@ -177,7 +178,7 @@ void TBaseLabelPrint::SetPColCount(int value)
 
 void TBaseLabelPrint::SetPRowCount(int value)
 {
-    checkCellCount(value, "_PRowCount", "err_too_many_rows");
+    checkCellCount(value, "err_too_many_rows");
     if (value == m_pRowCount || value < 1)
         return;
     m_pRowCount = value;
