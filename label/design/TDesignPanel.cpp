@@ -36,6 +36,23 @@ void drawGuide(TCanvas& canvas, const TRect& r)
     p->drawRect(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
     p->restore();
 }
+
+// Holds the docking of a surface's elements back while it lives.
+class AlignLock
+{
+public:
+    explicit AlignLock(int& lock)
+        : m_lock(lock)
+    {
+        ++m_lock;
+    }
+    ~AlignLock() { --m_lock; }
+    AlignLock(const AlignLock&) = delete;
+    AlignLock& operator=(const AlignLock&) = delete;
+
+private:
+    int& m_lock;
+};
 } // namespace
 
 void TDesignPanel::RegisterElementClasses()
@@ -146,11 +163,12 @@ void TDesignPanel::SetZoom(int zoom)
         if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
             c->CheckZoom(zoom);
     m_zoom = zoom;
-    ++m_alignLock; // docked once, at the end
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
-            c->SetZoom(zoom);
-    --m_alignLock;
+    {
+        const AlignLock lock(m_alignLock); // docked once, at the end
+        for (int i = 0; i < ControlCount(); ++i)
+            if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
+                c->SetZoom(zoom);
+    }
     Repaint();
 }
 
@@ -230,11 +248,7 @@ void TDesignPanel::AlignControls()
             docked.push_back(c);
     if (docked.empty())
         return;
-    ++m_alignLock;
-    struct Unlock {
-        int& lock;
-        ~Unlock() { --lock; }
-    } unlock { m_alignLock };
+    const AlignLock lock(m_alignLock);
     TRect space = ClientRect();
     for (const TAlign align : { alTop, alBottom, alLeft, alRight, alClient }) {
         std::vector<TCustomDesignCtrl*> list;
@@ -346,9 +360,8 @@ void TDesignPanel::PrintLabel(TCanvas& canvas, const TRect& rect)
 
 void TDesignPanel::DeleteControls()
 {
-    ++m_alignLock;
+    const AlignLock lock(m_alignLock);
     FreeControls();
-    --m_alignLock;
 }
 
 bool TDesignPanel::SaveToString(QString& s)
