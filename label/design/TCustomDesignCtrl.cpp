@@ -84,10 +84,9 @@ void TCustomDesignCtrl::SetAlign(TAlign align)
 {
     if (align == m_align)
         return;
-    const TAlign was = m_align;
     m_align = align;
     // Undocked, the element goes back to the place and size of its millimetres.
-    if (align == alNone && was != alNone)
+    if (align == alNone)
         SetZoom(m_zoom);
     if (TDesignPanel* panel = GetDesignPanel(); panel && !IsLoading())
         panel->AlignControls();
