@@ -394,11 +394,16 @@ TDesignPanel* TCustomDesignCtrl::GetDesignPanel() const
     return qobject_cast<TDesignPanel*>(Parent());
 }
 
-void TCustomDesignCtrl::GetFieldText(int index, QString& text) const
+const TDataSet* TCustomDesignCtrl::records() const
 {
     const TDesignPanel* panel = GetDesignPanel();
     const TDataSource* source = panel ? panel->DataSource() : nullptr;
-    const TDataSet* data = source ? source->DataSet() : nullptr;
+    return source ? source->DataSet() : nullptr;
+}
+
+void TCustomDesignCtrl::GetFieldText(int index, QString& text) const
+{
+    const TDataSet* data = records();
     if (!data) {
         text = QStringLiteral("no Dataset assigned");
         return;
@@ -417,9 +422,7 @@ void TCustomDesignCtrl::GetFieldText(int index, QString& text) const
 
 bool TCustomDesignCtrl::RecordsClosed() const
 {
-    const TDesignPanel* panel = GetDesignPanel();
-    const TDataSource* source = panel ? panel->DataSource() : nullptr;
-    const TDataSet* data = source ? source->DataSet() : nullptr;
+    const TDataSet* data = records();
     return data && !data->Active();
 }
 

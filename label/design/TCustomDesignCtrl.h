@@ -166,6 +166,8 @@ private:
     void setMM(double& field, double mm, void (TCustomDesignCtrl::*setPixel)(int));
     void setControlBounds(int left, int top, int width, int height);
     void fontChanged();
+    // The surface's records, or nullptr.
+    const TDataSet* records() const;
 
     int m_zoom = 100;
     int m_boundsLock = 0;
