@@ -40,6 +40,8 @@ public:
     bool isSequential() const override { return true; }
     // The unpacked size the archive states (for progress only).
     qint64 StatedSize() const { return m_statedSize; }
+    // The bytes unpacked so far (a sequential device has no pos()).
+    qint64 BytesRead() const { return m_read; }
     // Throws EFileError when reading failed (damaged or too large).
     void Check() const;
     // Reads what is left, closes the entry and throws EFileError when it is damaged (its

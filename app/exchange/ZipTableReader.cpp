@@ -16,7 +16,7 @@ ZipTableReader::~ZipTableReader() = default;
 
 qint64 ZipTableReader::Position() const
 {
-    return m_part->pos();
+    return m_part->BytesRead();
 }
 
 qint64 ZipTableReader::Size() const

@@ -218,6 +218,40 @@ private Q_SLOTS:
         QCOMPARE(rows(*target), rows(*source));
     }
 
+    // The progress of an import moves through the sheet's part as it is unpacked and ends at
+    // its whole size.
+    void importProgressMovesThroughTheSheet_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("XLSX") << int(Format::Xlsx);
+        QTest::newRow("ODS") << int(Format::Ods);
+    }
+    void importProgressMovesThroughTheSheet()
+    {
+        QFETCH(int, format);
+        const QString file = TestSupport::tempDir()
+            + (Format(format) == Format::Xlsx ? QStringLiteral("/p.xlsx") : QStringLiteral("/p.ods"));
+        auto source = makeRecords();
+        for (int i = 0; i < 3000; ++i)
+            addRecord(*source, { QStringLiteral("A-%1").arg(i), QStringLiteral("Name %1").arg(i) });
+        Exchange::Export(*source, options(Format(format), file, true));
+        QList<QPair<qint64, qint64>> calls;
+        auto target = makeRecords();
+        Exchange::Import(*target, options(Format(format), file, true), [&](qint64 done, qint64 total) {
+            calls.append({ done, total });
+            return true;
+        });
+        QCOMPARE(target->RecordCount(), 3000);
+        QVERIFY(calls.size() >= 3);
+        const qint64 total = calls.last().second;
+        QVERIFY(total > 0);
+        QCOMPARE(calls.last().first, total);
+        QVERIFY(calls.first().first > 0);
+        QVERIFY(calls.first().first < total);
+        for (qsizetype i = 1; i < calls.size(); ++i)
+            QVERIFY(calls.at(i).first >= calls.at(i - 1).first);
+    }
+
     // What we write opens in a second reader with the same cells: numbers as numbers, dates
     // as dates, Booleans as "Wahr"/"Falsch", and a text starting with "=" as text.
     void secondReaderSeesTheSameCells()
