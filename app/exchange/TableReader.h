@@ -24,6 +24,9 @@ public:
     virtual qint64 Position() const = 0;
     virtual qint64 Size() const = 0;
 
+    // The widest row any reader takes (a spreadsheet's 16,384 columns); a wider one is refused.
+    static constexpr int kMaxColumns = 16384;
+
     // The columns the caller takes: from now on a row holds the cell of column c at index
     // place(c), and none where place(c) is -1, so a row costs what its taken cells cost
     // whatever the source's widest column. place is asked once per column (for a named

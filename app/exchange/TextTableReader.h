@@ -28,8 +28,6 @@ public:
     static TextCodec::Encoding EncodingOf(
         const QByteArray& bytes, Exchange::TextEncoding encoding, bool complete = true);
 
-    static constexpr int kMaxColumns = 16384;
-
 private:
     QString m_text;
     qsizetype m_pos = 0;

@@ -15,7 +15,6 @@
 namespace
 {
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-constexpr int kMaxColumns = 16384;
 constexpr int kMaxRows = 1048576;
 
 // "_x000D_" and the like stand for characters XML cannot hold.
@@ -74,7 +73,7 @@ int columnOf(QStringView ref)
         if (c < u'A' || c > u'Z')
             return -1;
         col = col * 26 + (c - u'A' + 1);
-        if (col > kMaxColumns)
+        if (col > TableReader::kMaxColumns)
             return -1;
     }
     return i == 0 ? -1 : col - 1;

@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int kMaxColumns = 16384;
-
 QString xmlSafe(const QString& s)
 {
     QString out;
