@@ -3,7 +3,6 @@
 
 #include "base/Exceptions.h"
 #include "base/Win1252.h"
-#include "exchange/ExchangeTypes.h"
 
 #include <QDateTime>
 #include <QLocale>

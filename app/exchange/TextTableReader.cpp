@@ -2,8 +2,6 @@
 #include "base/LangText.h"
 
 #include "base/Exceptions.h"
-#include "base/TextCodec.h"
-#include "exchange/ExchangeTypes.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,6 @@
 
 #include "base/Exceptions.h"
 #include "exchange/DataRules.h"
-#include "exchange/ExchangeTypes.h"
 #include "exchange/XmlStream.h"
 #include "exchange/ZipArchive.h"
 

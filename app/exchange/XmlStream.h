@@ -34,10 +34,8 @@ public:
     // The row the reader is in, for messages (0: none).
     void SetRow(int row) { m_row = row; }
 
-    int depth() const { return m_depth; }
     bool atEnd() const { return m_xml.atEnd(); }
     bool hasError() const { return m_xml.hasError(); }
-    QString errorString() const { return m_xml.errorString(); }
     qint64 lineNumber() const { return m_xml.lineNumber(); }
     QStringView name() const { return m_xml.name(); }
     QStringView namespaceUri() const { return m_xml.namespaceUri(); }

@@ -2,7 +2,6 @@
 #include "base/LangText.h"
 
 #include "base/Exceptions.h"
-#include "exchange/ExchangeTypes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -61,14 +61,6 @@ QString decode(const QByteArray& bytes, Encoding encoding)
     return text;
 }
 
-QString decode(const QByteArray& bytes, Encoding* detected)
-{
-    const Encoding e = detect(bytes);
-    if (detected)
-        *detected = e;
-    return decode(bytes, e);
-}
-
 QString decodeUtf16(const QByteArray& bytes)
 {
     const Encoding e = detect(bytes.left(3), false);

@@ -13,8 +13,6 @@ enum class Encoding { Utf8Bom, Utf16LE, Utf16BE, Utf8, Windows1252 };
 Encoding detect(const QByteArray& bytes, bool complete = true);
 // The text of bytes in that encoding, without its byte-order mark.
 QString decode(const QByteArray& bytes, Encoding encoding);
-// detect, then decode.
-QString decode(const QByteArray& bytes, Encoding* detected = nullptr);
 // The text after a UTF-16 byte-order mark (LE or BE); null when the bytes have none.
 QString decodeUtf16(const QByteArray& bytes);
 bool isValidUtf8(const QByteArray& bytes, bool complete = true);
