@@ -92,6 +92,11 @@ bool isOneOf(const QString& base, std::initializer_list<const char*> names)
             return true;
     return false;
 }
+
+Exception saveError(const QString& table, const QSqlError& error)
+{
+    return Exception(LangText("err_record_save", { table, TSqlDatabase::ErrorText(error) }));
+}
 } // namespace
 
 TSqlTable::FieldKind TSqlTable::KindOfDeclaredType(const QString& declaredType, int* size)
@@ -417,7 +422,7 @@ void TSqlTable::insertRecord(int at, const std::vector<QVariant>& values)
     for (const QVariant& v : vals)
         q.addBindValue(v);
     if (!q.exec())
-        throw Exception(LangText("err_record_save", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
+        throw saveError(m_tableName, q.lastError());
     const qint64 key = m_keyField >= 0 && !values[size_t(m_keyField)].isNull() ? values[size_t(m_keyField)].toLongLong()
                                                                                : q.lastInsertId().toLongLong();
     q.finish();
@@ -440,12 +445,13 @@ bool sameValue(const QVariant& a, const QVariant& b)
 class WriteTransaction
 {
 public:
-    explicit WriteTransaction(const QSqlDatabase& db)
+    WriteTransaction(const QSqlDatabase& db, const QString& table)
         : m_db(db)
+        , m_table(table)
     {
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+            throw saveError(m_table, q.lastError());
     }
     ~WriteTransaction()
     {
@@ -456,12 +462,13 @@ public:
     {
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("COMMIT")))
-            throw Exception(QStringLiteral("The record cannot be saved: %1").arg(q.lastError().text()));
+            throw saveError(m_table, q.lastError());
         m_done = true;
     }
 
 private:
     QSqlDatabase m_db;
+    QString m_table;
     bool m_done = false;
 };
 } // namespace
@@ -494,7 +501,7 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
         return;
     const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
     const QString table = TSqlDatabase::QuoteIdent(m_tableName);
-    WriteTransaction transaction(m_db->Connection());
+    WriteTransaction transaction(m_db->Connection(), m_tableName);
     // Another program may have written the row since it was read: what this write replaces
     // must still be what was read, else nothing is written.
     QSqlQuery check(m_db->Connection());
@@ -502,7 +509,7 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
     check.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(columns.join(QLatin1Char(',')), table, k));
     check.addBindValue(row.key);
     if (!check.exec())
-        throw Exception(QStringLiteral("The record cannot be saved: %1").arg(check.lastError().text()));
+        throw saveError(m_tableName, check.lastError());
     if (!check.next())
         throw ERecordChanged(this);
     for (int c = 0; c < written.size(); ++c)
@@ -515,7 +522,7 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
         q.addBindValue(v);
     q.addBindValue(row.key);
     if (!q.exec())
-        throw Exception(LangText("err_record_save", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
+        throw saveError(m_tableName, q.lastError());
     if (q.numRowsAffected() != 1)
         throw Exception(LangText("err_record_gone", { m_tableName }));
     q.finish();

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <cerrno>
 #include <functional>
@@ -97,6 +99,27 @@ private Q_SLOTS:
             << "English" << missingValue
             << QStringLiteral("The record cannot be saved in table \"templates\": NOT NULL constraint failed: "
                               "Bezeichnung");
+
+        // Another program holds the file's write lock: the wait for it ends with the reason.
+        const Provoke locked = [](LanguageFixture& f) {
+            const QString file = f.db(QStringLiteral("t.tdbd"));
+            QVERIFY(f.open(file));
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                other.setDatabaseName(file);
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+                Guarded([&] { f.templates.SaveLabelDesign(); });
+                QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        };
+        QTest::newRow("file locked, German")
+            << "Deutsch" << locked
+            << QString::fromUtf8("Der Datensatz kann nicht in der Tabelle „templates“ gespeichert werden. Die "
+                                 "Vorlagendatei wird gerade von einem anderen Programm benutzt. Versuchen Sie es "
+                                 "später noch einmal.");
 
         const Provoke unfitImport = [](LanguageFixture& f) {
             QVERIFY(f.open(f.db(QStringLiteral("t.tdbd"))));
