@@ -19,14 +19,19 @@ SqlTableModel::SqlTableModel(TSqlTable* table, const QStringList& fieldNames, QO
             Q_EMIT dataChanged(index(m_table->DisplayRow(), 0), index(m_table->DisplayRow(), columnCount() - 1));
     });
     m_rows = table->DisplayRowCount();
-    m_insertRow = table->State() == TDataSetState::dsInsert ? table->DisplayRow() : -1;
+    m_insertRow = insertingRow();
+}
+
+int SqlTableModel::insertingRow() const
+{
+    return m_table && m_table->State() == TDataSetState::dsInsert ? m_table->DisplayRow() : -1;
 }
 
 void SqlTableModel::Reset()
 {
     beginResetModel();
     m_rows = m_table ? m_table->DisplayRowCount() : 0;
-    m_insertRow = m_table && m_table->State() == TDataSetState::dsInsert ? m_table->DisplayRow() : -1;
+    m_insertRow = insertingRow();
     endResetModel();
 }
 
@@ -36,7 +41,7 @@ void SqlTableModel::Refresh()
     // change the state) and lose the current row: the rows that stay are told of their new
     // values, and a record being inserted comes and goes as one row.
     const int rows = m_table ? m_table->DisplayRowCount() : 0;
-    const int inserting = m_table && m_table->State() == TDataSetState::dsInsert ? m_table->DisplayRow() : -1;
+    const int inserting = insertingRow();
     if (rows == m_rows + 1 && inserting >= 0 && m_insertRow < 0) {
         beginInsertRows(QModelIndex(), inserting, inserting);
         m_rows = rows;
@@ -46,7 +51,6 @@ void SqlTableModel::Refresh()
         m_rows = rows;
         endRemoveRows();
     } else if (rows != m_rows) {
-        m_insertRow = inserting;
         Reset();
         return;
     }

@@ -35,6 +35,9 @@ public:
     void Refresh();
 
 private:
+    // The row of the record being inserted; -1 when none is.
+    int insertingRow() const;
+
     QPointer<TSqlTable> m_table;
     QStringList m_fieldNames, m_readOnly;
     QColor m_even, m_odd;
