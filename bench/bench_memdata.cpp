@@ -1,6 +1,8 @@
 // Saves and loads 100,000 label records of six fields (five strings of up to 40 characters
 // and an integer). Goals: save and load each under 150 ms; the load's peak memory above what
-// the process held before it under four times the file size.
+// the process held before it under four times the file size. A file of the most field
+// descriptors a file may hold (32,767), none of them a field of the records, long names
+// alike up to their end: loaded and its fields named in under 500 ms.
 #include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
 
@@ -59,6 +61,36 @@ std::unique_ptr<TdxMemData> makeDataSet()
     ds->AddField(QStringLiteral("Number"), ftInteger);
     ds->Open();
     return ds;
+}
+
+// The milliseconds to load a file of 32,767 integer field descriptors whose names no field
+// has, and to name them.
+double loadForeignDescriptors(const QString& path)
+{
+    const int count = 32767;
+    QByteArray bytes = QByteArray::fromHex("5665728FC2F5285C8FFE3F"); // "Ver", version 1.91
+    bytes += char(count & 0xFF);
+    bytes += char(count >> 8);
+    bytes += QByteArray(2, '\0');
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QByteArray(240, 'a') + QByteArray::number(i).rightJustified(6, '0');
+        bytes += QByteArray::fromHex("040000000300");
+        bytes += char((name.size() + 1) & 0xFF);
+        bytes += char((name.size() + 1) >> 8);
+        bytes += name;
+        bytes += '\0';
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return 1e9;
+    file.close();
+    auto ds = makeDataSet();
+    QStringList notLoaded;
+    QElapsedTimer t;
+    t.start();
+    LoadFromBinaryFile(*ds, path, &notLoaded);
+    const double ms = t.nsecsElapsed() / 1e6;
+    return notLoaded.size() == count ? ms : 1e9;
 }
 } // namespace
 
@@ -125,7 +157,11 @@ int main()
     std::printf("best: save %.1f ms, load %.1f ms (goal < 150 each)\n", bestSave, bestLoad);
     std::printf("first load's peak memory above baseline %ld kB = %.2f x file size (goal < 4)%s\n", peakKb - baseKb,
         ratio, peakReset ? "" : " [peak not reset: figure too high]");
-    const bool ok = bestSave < 150 && bestLoad < 150 && ratio < 4 && ds->StoredRecordCount() == kRecords;
+
+    const double foreignMs = loadForeignDescriptors(dir.filePath(QStringLiteral("foreign.tvd2")));
+    std::printf("32,767 foreign descriptors: load %.1f ms (goal < 500)\n", foreignMs);
+    const bool ok
+        = bestSave < 150 && bestLoad < 150 && ratio < 4 && ds->StoredRecordCount() == kRecords && foreignMs < 500;
     std::printf("%s\n", ok ? "all goals met" : "GOAL MISSED");
     return ok ? 0 : 1;
 }

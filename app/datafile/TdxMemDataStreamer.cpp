@@ -6,6 +6,7 @@
 #include "data/TdxMemData.h"
 #include "datafile/MemoryStream.h"
 
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -245,13 +246,21 @@ void TdxMemDataStreamReader::ReadAll()
 
 QStringList TdxMemDataStreamReader::NotLoaded() const
 {
+    QSet<const TdxFieldReader*> loaded;
+    for (size_t i = 0; i < m_readerOf.size(); ++i)
+        if (m_readerOf[i] && m_columns[i]->Category() == m_readerOf[i]->Category())
+            loaded.insert(m_readerOf[i]);
+    // Sets, not searches of the list: a file may hold tens of thousands of descriptors.
+    QSet<QString> named;
     QStringList out;
     for (const TdxFieldReader* r : m_readers) {
-        bool loaded = false;
-        for (size_t i = 0; i < m_readerOf.size() && !loaded; ++i)
-            loaded = m_readerOf[i] == r && m_columns[i]->Category() == r->Category();
-        if (!loaded && !r->Name.isEmpty() && !out.contains(r->Name, Qt::CaseInsensitive))
+        if (loaded.contains(r) || r->Name.isEmpty())
+            continue;
+        const QString folded = r->Name.toCaseFolded();
+        if (!named.contains(folded)) {
+            named.insert(folded);
             out << r->Name;
+        }
     }
     return out;
 }
