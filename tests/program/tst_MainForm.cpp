@@ -892,7 +892,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("newRecord");
         for (const bool newRecord : { true, false }) {
             const char* where = newRecord ? "new record" : "existing record";
-            for (const char* leave : { "Tab", "Enter", "Backtab", "Ctrl+Tab", "click", "print all", "exit" })
+            for (const char* leave :
+                { "Tab", "Enter", "Backtab", "Ctrl+Tab", "click", "print all", "exit", "close the window" })
                 QTest::addRow("%s, %s", leave, where) << QString::fromLatin1(leave) << newRecord;
         }
     }
@@ -929,7 +930,10 @@ private Q_SLOTS:
             dm()->a_printAll()->trigger();
         else {
             p.ui.confirmAnswers = { true, true };
-            dm()->a_exit()->trigger();
+            if (leave == QLatin1String("exit"))
+                dm()->a_exit()->trigger();
+            else
+                w->close();
             QVERIFY(w->isVisible());
             QCOMPARE(p.ui.confirms(), QStringList());
         }
