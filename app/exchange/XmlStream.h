@@ -1,4 +1,6 @@
 #pragma once
+#include "exchange/TableReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -21,8 +23,7 @@ class XmlStream
 {
 public:
     static constexpr int kMaxDepth = 256;
-    // Excel's limit for one cell; no field of a label record holds more.
-    static constexpr qsizetype kMaxCellText = 32767;
+    static constexpr qsizetype kMaxCellText = TableReader::kMaxCellText;
     static constexpr int kMaxAttributes = 1000;
 
     XmlStream() = default;
