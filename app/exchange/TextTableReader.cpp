@@ -95,12 +95,17 @@ void TextTableReader::open(std::unique_ptr<QIODevice> device, Exchange::TextEnco
 TextCodec::Encoding TextTableReader::ChooseEncoding(
     const TextCodec::Scan& scan, Exchange::TextEncoding encoding, const QString& source)
 {
+    const QString badLine = QString::number(scan.firstBadLine());
     TextCodec::Encoding found = TextCodec::Encoding::Utf8;
-    if (scan.hasBom(&found) || scan.utf16Order(&found))
+    if (scan.hasBom(&found)) {
+        if (found == TextCodec::Encoding::Utf8Bom && !scan.validUtf8())
+            throw EConvertError(LangText("err_text_not_utf8", { source, badLine }));
+        return found;
+    }
+    if (scan.utf16Order(&found))
         return found;
     if (scan.zerosEven() + scan.zerosOdd() > 0)
         throw EConvertError(LangText("err_text_zero_bytes", { source, QString::number(scan.firstZeroLine()) }));
-    const QString badLine = QString::number(scan.firstBadLine());
     switch (encoding) {
     case Exchange::TextEncoding::Windows1252:
         return TextCodec::Encoding::Windows1252;

@@ -116,13 +116,13 @@ QByteArray textSource(const QString& kind)
             kind.startsWith(QLatin1String("utf16be")) ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE)(text);
     }
     // 3,000 lines of about 30 bytes; line 2,900 lies after the first 64 KB.
-    QByteArray text;
+    QByteArray text = kind.contains(QLatin1String("mark")) ? "\xEF\xBB\xBF" : "";
     for (int i = 1; i <= 3000; ++i) {
         const bool odd = i == 2900;
         QByteArray name = "Müller-Lüdenscheidt";
         if (kind == QLatin1String("1252 after 64 KB"))
             name = odd ? "M\xFCller" : "Mueller-Luedenscheidt";
-        else if (odd && kind == QLatin1String("utf8 with a 1252 byte"))
+        else if (odd && kind.startsWith(QLatin1String("utf8 with a 1252 byte")))
             name = "M\xFCller";
         else if (odd && kind == QLatin1String("zero byte"))
             name = QByteArray("M\0ller", 6);
@@ -174,6 +174,11 @@ private Q_SLOTS:
             << QStringLiteral(
                    "Die Datei %1 kann nicht importiert werden: Zeile 1 enthält einen Wert mit mehr als 32767 "
                    "Zeichen.");
+        QTest::newRow("text quote that never closes over 50 MB")
+            << "text-open-quote"
+            << "Text"
+            << QStringLiteral(
+                   "Die Datei %1 kann nicht importiert werden: Zeile 1 enthält einen Wert mit mehr als 32767 Zeichen.");
         QTest::newRow("text row of 50 million delimiters")
             << "text-delimiters"
             << "Text" << QStringLiteral("%1: Zeile 1 hat mehr als 16384 Spalten und kann nicht importiert werden.");
@@ -238,6 +243,11 @@ private Q_SLOTS:
             << QStringList();
         QTest::newRow("UTF-8 chosen, one Windows-1252 byte after 64 KB")
             << "utf8 with a 1252 byte" << int(Exchange::TextEncoding::Utf8)
+            << QStringLiteral("Die Datei %1 kann nicht als UTF-8 gelesen werden: Zeile 2900 enthält Bytes, die kein "
+                              "UTF-8 sind.")
+            << QStringList();
+        QTest::newRow("UTF-8 with a mark, one Windows-1252 byte after 64 KB")
+            << "utf8 with a 1252 byte and a mark" << autoDetect
             << QStringLiteral("Die Datei %1 kann nicht als UTF-8 gelesen werden: Zeile 2900 enthält Bytes, die kein "
                               "UTF-8 sind.")
             << QStringList();
