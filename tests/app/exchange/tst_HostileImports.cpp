@@ -320,6 +320,23 @@ private Q_SLOTS:
         QVERIFY2(peakRssMb() < 512, qPrintable(QString::number(peakRssMb())));
     }
 
+    // An import brings at most 1,048,576 records, as many as a spreadsheet has rows and a label
+    // data file holds; a source with more is refused and the records typed before stay.
+    void importBringsAtMostTheRecordsADataFileHolds()
+    {
+        Typed f;
+        const QString file = f.dir + QStringLiteral("/viele.csv");
+        writeFile(file, QByteArray("A\r\n").repeated(1048577));
+        QCOMPARE(importThroughProfile(f, QStringLiteral("Text"), file, QStringLiteral("HeaderLine=0\r\n")),
+            QStringLiteral("Der Import wurde in Zeile 1048577 angehalten: Die Quelle enthält mehr als 1048576 "
+                           "Datensätze; mehr nimmt ein Import nicht auf."));
+        QCOMPARE(f.records(), f.typed);
+
+        writeFile(file, QByteArray("A\r\n").repeated(1048576));
+        QCOMPARE(importThroughProfile(f, QStringLiteral("Text"), file, QStringLiteral("HeaderLine=0\r\n")), QString());
+        QCOMPARE(f.module.MemData()->StoredRecordCount(), 2 + 1048576);
+    }
+
     // The clipboard is read by the text reader: a row wider than 16,384 columns is refused there
     // too; one of 16,384 columns is taken.
     void clipboardRowWidth()
