@@ -26,6 +26,8 @@ public:
 
     // The widest row any reader takes (a spreadsheet's 16,384 columns); a wider one is refused.
     static constexpr int kMaxColumns = 16384;
+    // The longest cell (Excel's limit for one cell; no field of a label record holds more).
+    static constexpr int kMaxCellText = 32767;
 
     // The columns the caller takes: from now on a row holds the cell of column c at index
     // place(c), and none where place(c) is -1, so a row costs what its taken cells cost

@@ -1,4 +1,6 @@
 #pragma once
+#include "exchange/TableReader.h"
+
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -13,8 +15,7 @@ class XmlStream
 {
 public:
     static constexpr int kMaxDepth = 256;
-    // Excel's limit for one cell; no field of a label record holds more.
-    static constexpr qsizetype kMaxCellText = 32767;
+    static constexpr qsizetype kMaxCellText = TableReader::kMaxCellText;
 
     XmlStream() = default;
     XmlStream(QIODevice* device, const QString& source) { SetDevice(device, source); }

@@ -14,6 +14,8 @@
 #include "printing/TPreview.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
+#include "standard/TLabelDesign.h"
+#include "standard/TPControl.h"
 #include "widgets/TDBNavigator.h"
 #include "widgets/TPropertyInspector.h"
 #include "windows/TfTemplateSetup.h"
@@ -60,6 +62,16 @@ QString snapshot(Program& p)
     parts << QString::number(w->g_main()->SelectedRecordRows().size());
     parts << p.records().join(QLatin1Char(';'));
     return parts.join(QLatin1Char('/'));
+}
+
+// Field 2's horizontal alignment in the Standard layout stored in template id of db.
+THAlignment storedField2Alignment(const QString& db, int id)
+{
+    const QByteArray units = templateValue(db, QStringLiteral("Design"), id).toByteArray();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), units.size() / 2);
+    TLabelDesign design;
+    design.LoadFromString(text);
+    return design.Field2()->HAlignment();
 }
 
 // Sends keys where a user's typing goes: into the cell's editor while one is open.
@@ -899,6 +911,88 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), shownRows);
         QCOMPARE(dm()->MemData()->RecNo(), 2);
         QVERIFY(dm()->IsDataModified());
+    }
+
+    // A change in the Standard inspector is asked about before anything replaces it: another
+    // template, another database, quitting, the template setup closing. Yes stores it in its
+    // template, No drops it (the stored layout is in force), Cancel keeps it in force and,
+    // where it can, stops what asked.
+    void changedStandardLayoutIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("answer");
+        for (const char* path : { "template", "database", "quit", "setup" })
+            for (const auto& [name, answer] : { std::pair { "Yes", UiService::Yes }, std::pair { "No", UiService::No },
+                     std::pair { "Cancel", UiService::Cancel } })
+                QTest::addRow("%s, %s", path, name) << path << int(answer);
+    }
+    void changedStandardLayoutIsAskedAbout()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, answer);
+        Program p;
+        Tfmain* w = p.fmain();
+        QSignalSpy closed(w, &Tfmain::Closed);
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        Tdm_templates* templates = dm_templates();
+        const int id = int(templates->CurrentTemplateID());
+        const THAlignment stored = storedField2Alignment(p.folder.standardDb(), id);
+        QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), stored);
+        // Feld 2, Horizontal: taLeft is the second button, taRight the fourth.
+        const THAlignment changed = stored == taRight ? taLeft : taRight;
+        TInspectorItem* row = nullptr;
+        for (TInspectorItem* it : w->NxInsp()->Items())
+            if (it->MapProperty() == QLatin1String("Field2.HAlignment"))
+                row = it;
+        QVERIFY(row);
+        w->NxInsp()->ClickButton(row, changed == taRight ? 3 : 1);
+        QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), changed);
+        QVERIFY(templates->LabelDesignChanged());
+
+        p.ui.log.clear();
+        p.ui.askAnswers = { UiService::Answer(answer) };
+        if (path == QLatin1String("template")) {
+            w->lcb_layout()->setCurrentIndex(1);
+            Q_EMIT w->lcb_layout()->activated(1);
+        } else if (path == QLatin1String("database")) {
+            p.ui.confirmAnswers = { true }; // close the open database
+            p.open(p.folder.professionalDb());
+        } else if (path == QLatin1String("quit")) {
+            p.ui.confirmAnswers = { true }; // end the program
+            dm()->a_exit()->trigger();
+        } else {
+            TfTemplateSetup* setup = fTemplateSetup();
+            setup->show();
+            p.ui.confirmAnswers = { true }; // close the window
+            setup->close();
+            QVERIFY(!setup->isVisible());
+        }
+        QCOMPARE(p.ui.asks(),
+            QStringList {
+                QString::fromUtf8("Das Etikettenlayout wurde geändert.\nMöchten Sie die Änderungen speichern?") });
+        QCOMPARE(p.ui.errors(), QStringList());
+        QCOMPARE(storedField2Alignment(p.folder.standardDb(), id), answer == UiService::Yes ? changed : stored);
+        const bool stopped = answer == UiService::Cancel && path != QLatin1String("setup");
+        if (path == QLatin1String("template"))
+            QCOMPARE(templates->CurrentTemplateID() == id, stopped);
+        if (path == QLatin1String("database"))
+            QCOMPARE(dm()->db()->Location() == p.folder.standardDb(), stopped);
+        if (path == QLatin1String("quit"))
+            QCOMPARE(closed.size(), stopped ? 0 : 1);
+        if (answer == UiService::Cancel) {
+            // Everything stays: the change is in force and still counts as changed.
+            QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), changed);
+            QVERIFY(templates->LabelDesignChanged());
+            QCOMPARE(w->lcb_layout()->currentData().toInt(), id);
+            return;
+        }
+        QVERIFY(!templates->LabelDesignChanged());
+        if (path == QLatin1String("template") || path == QLatin1String("setup")) {
+            // Back on the template, or still on it: what is in force is what it stores.
+            templates->SelectTemplate(id);
+            QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), answer == UiService::Yes ? changed : stored);
+            QCOMPARE(p.ui.asks().size(), 1);
+        }
     }
 
     void closeQuestions_data()

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace TemplateFixtures;
@@ -57,12 +59,15 @@ struct Typed : Fixture {
     QStringList records() const { return ExchangeFixtures::rows(*module.MemData()); }
 };
 
-// The batch's import: a profile run without a dialog. The error it ends with ("" for none).
-QString importThroughProfile(Typed& f, const QString& format, const QString& file)
+// The batch's import: a profile run without a dialog, with more of the profile's lines in
+// extra. The error it ends with ("" for none).
+QString importThroughProfile(Typed& f, const QString& format, const QString& file, const QString& extra = QString())
 {
     const QString profile = f.dir + QStringLiteral("/import.ini");
     writeFile(profile,
-        QStringLiteral("[Import]\r\nFormat=%1\r\nFileName=%2\r\n").arg(format, QFileInfo(file).fileName()).toUtf8());
+        QStringLiteral("[Import]\r\nFormat=%1\r\nFileName=%2\r\n%3")
+            .arg(format, QFileInfo(file).fileName(), extra)
+            .toUtf8());
     try {
         Tdm_import::ExecuteImport(profile);
     } catch (const Exception& e) {
@@ -71,14 +76,17 @@ QString importThroughProfile(Typed& f, const QString& format, const QString& fil
     return QString();
 }
 
-// The wizard, driven to its last page and finished. The error box it shows ("" for none).
-QString importThroughWizard(Typed& f, Exchange::Format format, const QString& file)
+// The wizard, driven to its last page and finished. The error box it shows ("" for none);
+// preview receives what the options page said above its preview.
+QString importThroughWizard(Typed& f, Exchange::Format format, const QString& file,
+    Exchange::TextEncoding encoding = Exchange::TextEncoding::Auto, QString* preview = nullptr)
 {
     TExchangeWizard wizard(Exchange::Direction::Import, f.module.MemData());
     Exchange::Options o;
     o.format = format;
     o.fileName = file;
     o.headerLine = false; // the hostile part is the first row
+    o.encoding = encoding;
     wizard.SetOptions(o);
     wizard.show();
     while (wizard.currentId() != TExchangeWizard::RunPage) {
@@ -86,6 +94,8 @@ QString importThroughWizard(Typed& f, Exchange::Format format, const QString& fi
         wizard.next();
         if (wizard.currentId() == before)
             return QStringLiteral("stuck on page %1").arg(before);
+        if (wizard.currentId() == TExchangeWizard::OptionsPage && preview)
+            *preview = wizard.findChild<QLabel*>(QStringLiteral("l_Preview"))->text();
     }
     f.ui.log.clear();
     wizard.button(QWizard::FinishButton)->click();
@@ -93,6 +103,32 @@ QString importThroughWizard(Typed& f, Exchange::Format format, const QString& fi
     if (wizard.Finished() != errors.isEmpty())
         return QStringLiteral("finished and an error");
     return errors.join(u'\n');
+}
+// Text sources made in the test: rows "A-<n>;<name>" without a header line.
+QByteArray textSource(const QString& kind)
+{
+    if (kind.startsWith(QLatin1String("utf16"))) {
+        // Two lines of 40 bytes; with "nul" also cells and a row of NUL characters.
+        const QString text = kind.endsWith(QLatin1String("nul"))
+            ? QStringLiteral("A-1;Mai\r\n%1;%1%1\r\nA-22;%1\r\n").arg(QChar(0))
+            : QStringLiteral("A-1;Mai\r\nA-22;Jörg\r\n");
+        return QStringEncoder(
+            kind.startsWith(QLatin1String("utf16be")) ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE)(text);
+    }
+    // 3,000 lines of about 30 bytes; line 2,900 lies after the first 64 KB.
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i) {
+        const bool odd = i == 2900;
+        QByteArray name = "Müller-Lüdenscheidt";
+        if (kind == QLatin1String("1252 after 64 KB"))
+            name = odd ? "M\xFCller" : "Mueller-Luedenscheidt";
+        else if (odd && kind == QLatin1String("utf8 with a 1252 byte"))
+            name = "M\xFCller";
+        else if (odd && kind == QLatin1String("zero byte"))
+            name = QByteArray("M\0ller", 6);
+        text += "A-" + QByteArray::number(i) + ";" + name + "\r\n";
+    }
+    return text;
 }
 } // namespace
 
@@ -161,6 +197,116 @@ private Q_SLOTS:
         QVERIFY(Exchange::FormatFromKey(format, &fmt));
         QCOMPARE(importThroughWizard(f, fmt, file), expected);
         QCOMPARE(f.records(), f.typed);
+        QVERIFY2(peakRssMb() < 512, qPrintable(QString::number(peakRssMb())));
+    }
+
+    // A text file's encoding is chosen once, on all of its bytes, and the wizard's preview
+    // names the one the import then reads in: UTF-16 without a byte-order mark by its zero
+    // bytes, Windows-1252 whose first umlaut comes after 64 KB. A cell of NUL characters only
+    // is empty, a row of them an empty row. A file of UTF-8 mixed with other bytes, or with
+    // zero bytes that are no UTF-16, is refused naming the line, in the preview as in the
+    // import; the records typed before stay.
+    void textEncodingIsChosenOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("encoding"); // Exchange::TextEncoding
+        QTest::addColumn<QString>("preview"); // what the preview says; %1: the file
+        QTest::addColumn<QStringList>("added"); // the records imported; none: refused with preview
+        const int autoDetect = int(Exchange::TextEncoding::Auto);
+        const QString shows = QStringLiteral("Die ersten Zeilen, wie der Import sie liest (Zeichensatz: %1):");
+        QTest::newRow("UTF-16 LE without a mark, 40 bytes")
+            << "utf16le" << autoDetect << shows.arg(QStringLiteral("UTF-16 (Little Endian)"))
+            << QStringList { "A-1|Mai|<null>|<null>", "A-22|Jörg|<null>|<null>" };
+        QTest::newRow("UTF-16 BE without a mark, Windows-1252 chosen")
+            << "utf16be" << int(Exchange::TextEncoding::Windows1252) << shows.arg(QStringLiteral("UTF-16 (Big Endian)"))
+            << QStringList { "A-1|Mai|<null>|<null>", "A-22|Jörg|<null>|<null>" };
+        QTest::newRow("UTF-16 LE without a mark, NUL cells and a NUL row")
+            << "utf16le nul" << autoDetect << shows.arg(QStringLiteral("UTF-16 (Little Endian)"))
+            << QStringList { "A-1|Mai|<null>|<null>", "A-22|<null>|<null>|<null>" };
+        QStringList mueller;
+        for (int i = 1; i <= 3000; ++i)
+            mueller
+                << QStringLiteral("A-%1|%2|<null>|<null>").arg(i).arg(i == 2900 ? "Müller" : "Mueller-Luedenscheidt");
+        QTest::newRow("Windows-1252, the first umlaut after 64 KB")
+            << "1252 after 64 KB" << autoDetect << shows.arg(QStringLiteral("Windows-1252 (ANSI)")) << mueller;
+        QTest::newRow("UTF-8, one Windows-1252 byte after 64 KB")
+            << "utf8 with a 1252 byte" << autoDetect
+            << QStringLiteral("Die Datei %1 kann nicht importiert werden: Sie enthält UTF-8-Zeichen, aber Zeile 2900 "
+                              "enthält Bytes, die kein UTF-8 sind, sodass ein Teil der Werte falsch gelesen würde. "
+                              "Speichern Sie die Datei ganz in UTF-8 oder wählen Sie unter „Optionen für "
+                              "Textdateien“ einen Zeichensatz.")
+            << QStringList();
+        QTest::newRow("UTF-8 chosen, one Windows-1252 byte after 64 KB")
+            << "utf8 with a 1252 byte" << int(Exchange::TextEncoding::Utf8)
+            << QStringLiteral("Die Datei %1 kann nicht als UTF-8 gelesen werden: Zeile 2900 enthält Bytes, die kein "
+                              "UTF-8 sind.")
+            << QStringList();
+        QTest::newRow("a zero byte in UTF-8")
+            << "zero byte" << autoDetect
+            << QStringLiteral("Die Datei %1 kann nicht importiert werden: Zeile 2900 enthält Null-Bytes, die Datei ist "
+                              "aber kein UTF-16-Text. Speichern Sie sie als Text in UTF-8 oder in UTF-16 mit "
+                              "Byte-Order-Mark.")
+            << QStringList();
+    }
+    void textEncodingIsChosenOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, encoding);
+        QFETCH(QString, preview);
+        QFETCH(QStringList, added);
+        Typed f;
+        const QString file = f.dir + QStringLiteral("/daten.csv");
+        writeFile(file, textSource(kind));
+        if (added.isEmpty())
+            preview = preview.arg(QDir::toNativeSeparators(file));
+        const QString refused = added.isEmpty() ? preview : QString();
+        const QString choice = encoding == int(Exchange::TextEncoding::Utf8) ? QStringLiteral("UTF-8")
+            : encoding == int(Exchange::TextEncoding::Windows1252)           ? QStringLiteral("Windows-1252")
+                                                                             : QStringLiteral("Auto");
+
+        QCOMPARE(importThroughProfile(
+                     f, QStringLiteral("Text"), file, QStringLiteral("HeaderLine=0\r\nEncoding=%1\r\n").arg(choice)),
+            refused);
+        const QStringList once = f.typed + added;
+        QCOMPARE(f.records(), once);
+
+        QString shown;
+        QCOMPARE(
+            importThroughWizard(f, Exchange::Format::Text, file, Exchange::TextEncoding(encoding), &shown), refused);
+        QCOMPARE(shown, preview);
+        QCOMPARE(f.records(), once + added);
+    }
+
+    // A large text file is read in pieces: the bytes and the text of the whole file are never
+    // held, and an import of 180 MB stays well under 512 MB.
+    void largeTextFileIsReadInPieces()
+    {
+        Typed f;
+        const QString file = f.dir + QStringLiteral("/gross.csv");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            // The third column fills no field; it makes the file large.
+            const QByteArray remark = QByteArray("Bemerkung mit Umlauten äöü ").repeated(6);
+            QByteArray block = "Aktennummer;Name;Bemerkung\r\n";
+            for (int i = 1; i <= 1000000; ++i) {
+                block += "G-" + QByteArray::number(i) + ";Müller-Lüdenscheidt;" + remark + "\r\n";
+                if (block.size() > (1 << 20) || i == 1000000) {
+                    QCOMPARE(out.write(block), block.size());
+                    block.clear();
+                }
+            }
+        }
+        QVERIFY(QFileInfo(file).size() > 180LL * 1024 * 1024);
+        QCOMPARE(importThroughProfile(f, QStringLiteral("Text"), file), QString());
+        TdxMemData& records = *f.module.MemData();
+        QCOMPARE(records.StoredRecordCount(), 1000002);
+        QCOMPARE(records.StoredValue(1000001, records.FindField(QStringLiteral("Aktennummer"))).toString(),
+            QStringLiteral("G-1000000"));
+        QCOMPARE(records.StoredValue(1000001, records.FindField(QStringLiteral("Name"))).toString(),
+            QStringLiteral("Müller-Lüdenscheidt"));
+        QCOMPARE(
+            records.StoredValue(1, records.FindField(QStringLiteral("Name"))).toString(), QStringLiteral("Schulz"));
         QVERIFY2(peakRssMb() < 512, qPrintable(QString::number(peakRssMb())));
     }
 
