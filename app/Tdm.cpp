@@ -765,7 +765,7 @@ void Tdm::tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QStrin
     const auto* editor = qobject_cast<QLineEdit*>(Sender);
     const QCompleter* completer = editor ? editor->completer() : nullptr;
     if (TAutoCompleteItem* item = completer ? TAutoCompleteItem::OfModel(completer->model()) : nullptr)
-        item->AddItem(AText);
+        item->AddItemTo(completer->model(), AText);
 }
 
 // --- messages to the main window

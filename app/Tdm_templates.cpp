@@ -463,8 +463,8 @@ bool Tdm_templates::QuerySaveLabelDesign()
     case UiService::Yes:
         return SaveLabelDesign();
     case UiService::No:
+        // What the template's layout left unread still counts for a later save.
         copyLayout(*m_LabelDesign, *m_storedDesign);
-        m_designUnread.clear();
         return true;
     case UiService::Cancel:
         break;

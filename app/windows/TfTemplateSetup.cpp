@@ -143,7 +143,8 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     // The templates grid.
     m_model = new SqlTableModel(m_tTemplate, { QStringLiteral("ID"), QStringLiteral("Bezeichnung") }, this);
     m_model->SetReadOnlyFields({ QStringLiteral("ID") });
-    m_model->SetRowColors(ColorToQColor(Tdm::cxRow1.Color), ColorToQColor(Tdm::cxRow2.Color));
+    // The other way round from the main grid: here the even rows take the first style.
+    m_model->SetRowColors(ColorToQColor(Tdm::cxRow2.Color), ColorToQColor(Tdm::cxRow1.Color));
     QTableView* grid = ui->g_templates;
     grid->setModel(m_model);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
