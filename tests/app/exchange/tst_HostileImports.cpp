@@ -7,6 +7,8 @@
 #include "Tdm_language.h"
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
+#include "exchange/XmlStream.h"
+#include "exchange/XmlTable.h"
 #include "windows/TExchangeWizard.h"
 
 #include <QClipboard>
@@ -179,6 +181,30 @@ private Q_SLOTS:
             << "Text"
             << QStringLiteral(
                    "Die Datei %1 kann nicht importiert werden: Zeile 1 enthält einen Wert mit mehr als 32767 Zeichen.");
+        const QString doctype = QStringLiteral("Die Datei %1 ist beschädigt: Einer ihrer Teile enthält eine "
+                                               "Dokumenttypdeklaration (<!DOCTYPE …>), die es in Tabellendateien "
+                                               "nicht gibt.");
+        QTest::newRow("XLSX sheet expanding an entity 250,000 times") << "xlsx-entity-sheet"
+                                                                      << "XLSX" << doctype;
+        QTest::newRow("XLSX shared strings expanding an entity") << "xlsx-entity-shared"
+                                                                 << "XLSX" << doctype;
+        QTest::newRow("XLSX workbook expanding an entity") << "xlsx-entity-workbook"
+                                                           << "XLSX" << doctype;
+        QTest::newRow("ODS content expanding an entity") << "ods-entity"
+                                                         << "ODS" << doctype;
+        const QString declarations
+            = QStringLiteral("Die Datei %1 kann nicht importiert werden: Ihre Dokumenttypdeklaration enthält eigene "
+                             "Deklarationen wie Entitäten (<!DOCTYPE … [ … ]>); solche Dateien werden nicht gelesen.");
+        QTest::newRow("XML entity expanded between records") << "xml-entity-between"
+                                                             << "XML" << declarations;
+        QTest::newRow("XML entity expanded in a field") << "xml-entity-field"
+                                                        << "XML" << declarations;
+        const QString attributes
+            = QStringLiteral("Die Datei %1 ist beschädigt: Ein Element hat mehr als 1000 Attribute.");
+        QTest::newRow("XLSX cell of 200,000 attributes") << "xlsx-attributes"
+                                                         << "XLSX" << attributes;
+        QTest::newRow("ODS cell of 150,000 attributes") << "ods-attributes"
+                                                        << "ODS" << attributes;
         QTest::newRow("text row of 50 million delimiters")
             << "text-delimiters"
             << "Text" << QStringLiteral("%1: Zeile 1 hat mehr als 16384 Spalten und kann nicht importiert werden.");
@@ -203,6 +229,115 @@ private Q_SLOTS:
         QCOMPARE(importThroughWizard(f, fmt, file), expected);
         QCOMPARE(f.records(), f.typed);
         QVERIFY2(peakRssMb() < 512, qPrintable(QString::number(peakRssMb())));
+    }
+
+    // Cells repeated over every column and rows repeated a million times cost what the fields
+    // they fill cost: a field takes the first column named after it, and the records come in
+    // whole after the two typed before.
+    void repeatedOdsCells_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("a million rows of 16,384 cells")
+            << "ods-repeated-rows" << 1000000 << "<null>|Meier|<null>|<null>";
+        QTest::newRow("500,000 rows of 16,384 cells") << "ods-wide-rows" << 500000 << "<null>|Meier|<null>|<null>";
+        QTest::newRow("the first column named Name") << "ods-first-name" << 1 << "A-9|Meier|<null>|<null>";
+    }
+    void repeatedOdsCells()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, added);
+        QFETCH(QString, last);
+        Typed f;
+        const QString file = f.dir + QStringLiteral("/repeated-") + kind;
+        make(kind, file);
+        QCOMPARE(importThroughProfile(f, QStringLiteral("ODS"), file), QString());
+        const TdxMemData& data = *f.module.MemData();
+        QCOMPARE(data.StoredRecordCount(), 2 + added);
+        QCOMPARE(ExchangeFixtures::rows(data).mid(0, 2), f.typed);
+        QStringList lastCells;
+        for (int field = 1; field < data.FieldCount(); ++field)
+            lastCells << (data.StoredIsNull(1 + added, field) ? QStringLiteral("<null>")
+                                                              : data.StoredText(1 + added, field));
+        QCOMPARE(lastCells.join(u'|'), last);
+        QVERIFY2(peakRssMb() < 512, qPrintable(QString::number(peakRssMb())));
+    }
+
+    // What the XML reader looks at before Qt parses it: the attributes of a start tag are
+    // counted outside their values, markup inside comments, CDATA and processing instructions
+    // is none, a document type declaration may name a DTD but declare nothing, and the encoding
+    // is decided once, so that no declared encoding hides markup.
+    void xmlMarkup_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("read"); // the rows read, or the message (%1: the source)
+
+        QByteArray many;
+        for (int i = 1; i < XmlStream::kMaxAttributes; ++i)
+            many += " a" + QByteArray::number(i) + "=\"=>'=\"";
+        const QByteArray field = "<records><record><field name=\"Name\"" + many + ">Meier</field></record></records>";
+        QTest::newRow("1000 attributes, values holding = and >") << field << "Name=Meier";
+        QByteArray more = field;
+        more.replace("<field ", "<field b=\"\" ");
+        const QString attributes
+            = QStringLiteral("Die Datei %1 ist beschädigt: Ein Element hat mehr als 1000 Attribute.");
+        QTest::newRow("1001 attributes") << more << attributes;
+        QTest::newRow("1001 attributes in UTF-16 without a mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromLatin1(more))) << attributes;
+
+        const QString declarations
+            = QStringLiteral("Die Datei %1 kann nicht importiert werden: Ihre Dokumenttypdeklaration enthält eigene "
+                             "Deklarationen wie Entitäten (<!DOCTYPE … [ … ]>); solche Dateien werden nicht gelesen.");
+        const QByteArray entity
+            = "<!DOCTYPE records [<!ENTITY e \"Meier\">]><records><record><Name>&e;</Name></record></records>";
+        QTest::newRow("an internal entity") << entity << declarations;
+        QTest::newRow("an internal entity in UTF-16 BE without a mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(QString::fromLatin1(entity)))
+            << declarations;
+        QTest::newRow("an internal entity behind the markup of UTF-7") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE records "
+            "+AFs-+ADw-!ENTITY e +ACI-Meier+ACI-+AD4-+AF0-+AD4-"
+            "<records><record><Name>&e;</Name></record></records>") << declarations;
+        QTest::newRow("a DTD named, nothing declared")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE records SYSTEM \"records[1].dtd\">"
+                          "<records><record><Name>Meier</Name></record></records>")
+            << "Name=Meier";
+        QTest::newRow("markup in a comment, a CDATA section and an instruction") << QByteArray(
+            "<!-- <!DOCTYPE x [ ]> - --><records><?pi <a b=c d=e> ?><record><Name><![CDATA[<!DOCTYPE "
+            "y [<a b=c>]]]></Name></record></records>") << "Name=<!DOCTYPE y [<a b=c>]";
+        QTest::newRow("Windows-1252 declared") << QByteArray(
+            "<?xml version='1.0' encoding='windows-1252'?><records><record><Name>M\xfcller</Name>"
+            "</record></records>") << QStringLiteral("Name=Müller");
+        QTest::newRow("UTF-8 with a mark") << QByteArray("\xef\xbb\xbf<records><record><Name>M\xc3\xbcller</Name>"
+                                                         "</record></records>")
+                                           << QStringLiteral("Name=Müller");
+        QTest::newRow("bytes that are no UTF-8")
+            << QByteArray("<records><record><Name>M\xfcller</Name></record></records>")
+            << QStringLiteral("%1 ist kein wohlgeformtes XML (Zeile 1, Datensatz 0).");
+        QTest::newRow("an encoding nobody knows") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"x-none\"?><records><record><Name>Meier</Name></record>"
+            "</records>") << QStringLiteral("%1 ist kein wohlgeformtes XML (Zeile 1, Datensatz 0).");
+    }
+    void xmlMarkup()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, read);
+        Typed f;
+        QStringList rows;
+        try {
+            XmlTableReader reader(xml, QStringLiteral("records.xml"));
+            QVector<QVariant> cells;
+            while (reader.ReadRow(cells)) {
+                QStringList row;
+                for (qsizetype c = 0; c < cells.size(); ++c)
+                    row << reader.Names().value(c) + u'=' + cells.at(c).toString();
+                rows << row.join(u',');
+            }
+        } catch (const Exception& e) {
+            rows << e.Message();
+        }
+        QCOMPARE(rows.join(u';'), read.contains(QLatin1String("%1")) ? read.arg(QStringLiteral("records.xml")) : read);
     }
 
     // A text file's encoding is chosen once, on all of its bytes, and the wizard's preview
