@@ -408,8 +408,8 @@ const QList<Case>& cases()
                 const QString text = QString::fromUtf8(f.readAll());
                 TComponent owner;
                 auto* panel = new TDesignPanel(&owner);
-                StringToComponent(text, panel);
-                return QStringLiteral("%1 elements").arg(panel->findChildren<TDesignText*>().size());
+                panel->LoadFromString(text);
+                return QStringLiteral("%1 elements").arg(panel->ControlCount());
             } },
         { "XML 37 MB: records of 4,096 differently named fields", xmlFile(QByteArray(), namedFields(4096)),
             xmlRecords },
