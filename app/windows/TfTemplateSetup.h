@@ -55,6 +55,7 @@ private:
     void buildInspector();
     void paintPreview(QPrinter* printer);
     void syncGridRow();
+    void fitGrid();
     // The window's text of key (its section of the language file); the key when none.
     QString Text(const QString& key) const;
 
