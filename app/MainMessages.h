@@ -39,7 +39,8 @@ public:
     virtual void StatusText(qint32 Panel, const QString& Text) = 0;
     // The window's font (new colour-table rows take it); nullptr: the default font.
     virtual const TFont* MainFont() const { return nullptr; }
-    // Ends an edit still open in the records' grid, keeping what was typed.
+    // Ends an edit still open in the records' grid, keeping what was typed; ends the operation
+    // (EAbort) when the records refused the value, which stays in its cell.
     virtual void CommitRecordEdit() { }
 };
 

@@ -27,8 +27,11 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -42,18 +45,28 @@ QString ChangeFileExt(const QString& path, const QString& ext)
     return (dot > slash ? path.left(dot) : path) + ext;
 }
 
-// The file name has an extension: a dot after its first character.
-bool HasExtension(const QString& path)
+// The name a label data file is saved under: the chosen one with the extension ".tvd2" in
+// place of the one typed (a typed ".tvd2" stays in its letter case) or added where none is.
+QString LabelDataFileName(const QString& chosen)
 {
-    return QFileInfo(path).fileName().lastIndexOf(QLatin1Char('.')) > 0;
+    const QString ext = QStringLiteral(".tvd2");
+    if (chosen.endsWith(ext, Qt::CaseInsensitive))
+        return chosen;
+    // An extension is a dot after the file name's first character.
+    const bool hasExtension = QFileInfo(chosen).fileName().lastIndexOf(QLatin1Char('.')) > 0;
+    return hasExtension ? ChangeFileExt(chosen, ext) : chosen + ext;
 }
 
-// The same file: the same canonical path, letter case counting (two names that differ only
-// in case are two files here). Paths that do not exist compare by their absolute form.
+// The same file: the same device and file number (a link of another name is the same file),
+// else the same canonical path, letter case counting (two names that differ only in case are
+// two files here). Paths that do not exist compare by their absolute form.
 bool SameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty())
@@ -513,8 +526,9 @@ bool Tdm::OfferReload(const Exception& error)
         return true;
     Guarded([&] {
         Tdm_templates* templates = dm_templates();
+        // The user chose the stored template: its layout replaces any change unasked.
         if (templates && table == templates->tTemplates())
-            templates->RefreshTemplates();
+            templates->ReloadTemplates();
         else
             table->Refresh();
     });
@@ -524,6 +538,10 @@ bool Tdm::OfferReload(const Exception& error)
 void Tdm::dbBeforeDisconnect()
 {
     using namespace MainMessages;
+    // Cancel keeps the database open with the changed Standard layout.
+    if (Tdm_templates* templates = dm_templates(); templates && !m_autoLoadRunning)
+        if (!templates->QuerySaveLabelDesign())
+            Abort();
     m_MemData->Close();
     if (Tdm_templates* templates = dm_templates()) {
         templates->MemLabel()->Close();
@@ -677,8 +695,13 @@ bool Tdm::SaveData()
         = Ui().SaveFileName(QString(), ChangeFileExt(m_db->Location(), QStringLiteral(".tvd2")), kLabelDataFilter);
     if (chosen.isEmpty())
         return false;
-    // A name the user gave an extension is kept as it is.
-    const QString name = HasExtension(chosen) ? chosen : chosen + QStringLiteral(".tvd2");
+    const QString name = LabelDataFileName(chosen);
+    // Label data written over a file the program holds would lose it (the template database
+    // would go on writing into a deleted file).
+    const QString use = FileInUse(name);
+    if (!use.isEmpty())
+        throw Exception(
+            FillLangText(GetLangText(QStringLiteral("err_data_file_in_use")), { QDir::toNativeSeparators(name), use }));
     // The dialog does not ask about overwriting.
     if (QFileInfo::exists(name)
         && !Ui().Confirm(GetLangText(QStringLiteral("str_overwrite_file"))
@@ -687,6 +710,17 @@ bool Tdm::SaveData()
     SaveToBinaryFile(*m_MemData, name);
     SetDataModified(false);
     return true;
+}
+
+QString Tdm::FileInUse(const QString& FileName) const
+{
+    if (IsConnected() && SameFile(FileName, m_db->Location()))
+        return GetLangText(QStringLiteral("str_file_use_database"));
+    if (SameFile(FileName, GetIniFileName()))
+        return GetLangText(QStringLiteral("str_file_use_settings"));
+    if (SameFile(FileName, m_LangFile))
+        return GetLangText(QStringLiteral("str_file_use_language"));
+    return QString();
 }
 
 void Tdm::LoadData()
@@ -731,7 +765,7 @@ void Tdm::tiAutoEditPropertiesNewLookupDisplayText(QObject* Sender, const QStrin
     const auto* editor = qobject_cast<QLineEdit*>(Sender);
     const QCompleter* completer = editor ? editor->completer() : nullptr;
     if (TAutoCompleteItem* item = completer ? TAutoCompleteItem::OfModel(completer->model()) : nullptr)
-        item->AddItem(AText);
+        item->AddItemTo(completer->model(), AText);
 }
 
 // --- messages to the main window

@@ -94,7 +94,8 @@ public:
     bool IsDataModified() const;
     void SetDataModified(bool Value);
     // Saves the records into a label data file the user chooses (the extension is always
-    // ".tvd2"). False when the user cancelled the dialog or the overwrite question.
+    // ".tvd2"). False when the user cancelled the dialog or the overwrite question. Throws,
+    // writing nothing, when the file is one the program uses itself.
     bool SaveData();
     // Replaces the records by those of a label data file the user chooses.
     void LoadData();
@@ -205,6 +206,9 @@ private:
     void MemDataBeforeClose();
     void MemDataAfterPost();
     void tcolorTableAfterInsert();
+    // What the program uses FileName as (the open template database, the settings or the
+    // language file), in words; empty when it uses no such file.
+    QString FileInUse(const QString& FileName) const;
     // Throws what opening FileName would throw, on a connection of its own.
     void CheckTemplateFile(const QString& FileName) const;
     static void CheckUserDataFields(const TSqlTable& table);

@@ -29,6 +29,18 @@ double floatValue(TDataSet* ds, const char* field)
     return ds->FieldValue(ds->FieldByName(QLatin1String(field))).toDouble();
 }
 
+// Every field's settings of from, into to.
+void copyLayout(TLabelDesign& to, const TLabelDesign& from)
+{
+    to.SetField1(from.Field1());
+    to.SetField2(from.Field2());
+    to.SetField3(from.Field3());
+    to.SetField4(from.Field4());
+    to.SetField5(from.Field5());
+    to.SetMiddle(from.Middle());
+    to.SetSignature(from.Signature());
+}
+
 TDataSource* newSource(TComponent* owner, const char* name, TDataSet* dataSet)
 {
     auto* source = new TDataSource(owner);
@@ -87,6 +99,8 @@ Tdm_templates::Tdm_templates(TComponent* owner)
     }
     // What a Standard layout that stops part-way starts from, rather than the last template's.
     m_initialDesign = m_LabelDesign->SaveToString();
+    m_storedDesign = std::make_unique<TLabelDesign>();
+    keepStoredDesign();
 
     m_ds_colorTable = newSource(this, "ds_colorTable", dm()->tcolorTable());
 
@@ -178,6 +192,13 @@ QString Tdm_templates::LayoutText(TDataSet* DataSet, const QString& FieldName)
 
 void Tdm_templates::SelectTemplate(int ID)
 {
+    if (!QuerySaveLabelDesign())
+        Abort();
+    selectTemplate(ID);
+}
+
+void Tdm_templates::selectTemplate(int ID)
+{
     if (m_idxMap->Active())
         m_idxMap->Close();
     m_idxMap->Open();
@@ -240,6 +261,7 @@ void Tdm_templates::idxMapidxLayoutChange()
             if (!read.Complete())
                 m_designUnread = unreadParts(read, design);
         }
+        keepStoredDesign();
         sendCommand(MainMessages::mcBuildColumns, intValue(m_tTemplates, "MaxFields"));
     } else {
         // Without the record-number field.
@@ -341,6 +363,21 @@ void Tdm_templates::RefreshTemplates()
 {
     if (!m_tTemplates->Active())
         return;
+    if (QuerySaveLabelDesign()) {
+        ReloadTemplates();
+        return;
+    }
+    // Cancel: the template's other values are applied, the changed layout stays in force.
+    TLabelDesign changed;
+    copyLayout(changed, *m_LabelDesign);
+    ReloadTemplates();
+    copyLayout(*m_LabelDesign, changed);
+}
+
+void Tdm_templates::ReloadTemplates()
+{
+    if (!m_tTemplates->Active())
+        return;
     m_tTemplates->Refresh();
     tTemplatesAfterOpen();
 }
@@ -355,7 +392,8 @@ void Tdm_templates::tTemplatesBeforeOpen()
 void Tdm_templates::tTemplatesAfterOpen()
 {
     const int id = m_tTemplates->IsEmpty() ? 0 : intValue(m_tTemplates, "ID");
-    SelectTemplate(id);
+    // A database just opened, or the question already asked.
+    selectTemplate(id);
 }
 
 void Tdm_templates::tTemplatesBeforeClose()
@@ -376,15 +414,15 @@ QString Tdm_templates::unreadParts(const ReadStop& read, const QString& text) co
         dm()->GetLangText(QStringLiteral("str_layoutLines")));
 }
 
-void Tdm_templates::SaveLabelDesign()
+bool Tdm_templates::SaveLabelDesign()
 {
     if (!m_tTemplates->Active())
-        return;
+        return false;
     // What was not read is not in the layout: saving stores the layout without it.
     if (!m_designUnread.isEmpty()
         && !Ui().Confirm(
             dm()->GetLangText(QStringLiteral("str_saveLayoutPartlyRead")).replace(QLatin1String("%s"), m_designUnread)))
-        return;
+        return false;
     m_tTemplates->Edit();
     try {
         TField(m_tTemplates, QStringLiteral("Design")).SetAsString(m_LabelDesign->SaveToString());
@@ -395,7 +433,38 @@ void Tdm_templates::SaveLabelDesign()
         throw;
     }
     m_designUnread.clear();
+    keepStoredDesign();
     Ui().ShowMessage(dm()->GetLangText(QStringLiteral("str_saveLayoutOK")));
+    return true;
+}
+
+void Tdm_templates::keepStoredDesign()
+{
+    copyLayout(*m_storedDesign, *m_LabelDesign);
+    m_storedDesignText = m_LabelDesign->SaveToString();
+}
+
+bool Tdm_templates::LabelDesignChanged() const
+{
+    return !dm()->Professional() && m_tTemplates->Active() && CurrentTemplateID() >= 0
+        && m_LabelDesign->SaveToString() != m_storedDesignText;
+}
+
+bool Tdm_templates::QuerySaveLabelDesign()
+{
+    if (!LabelDesignChanged())
+        return true;
+    switch (Ui().AskYesNoCancel(dm()->GetLangText(QStringLiteral("str_save_layout")))) {
+    case UiService::Yes:
+        return SaveLabelDesign();
+    case UiService::No:
+        copyLayout(*m_LabelDesign, *m_storedDesign);
+        m_designUnread.clear();
+        return true;
+    case UiService::Cancel:
+        break;
+    }
+    return false;
 }
 
 void Tdm_templates::EditLabelDesign(quint8 Mode, TDataSet* DataSet)

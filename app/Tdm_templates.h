@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class TDataSet;
 class TDataSource;
@@ -58,15 +59,25 @@ public:
     void AppendToMemLabel(const TDataSet& Source, const QStringList& FieldNames);
 
     // --- operations
-    // Makes the template with that ID current (and applies it when a record has it).
+    // Makes the template with that ID current (and applies it when a record has it), after
+    // the question on a changed Standard layout; its Cancel aborts (EAbort).
     void SelectTemplate(int ID) override;
     // Applies the templates record DataSet stands on to Job; only in browse state. In the
     // Professional mode also loads its layout into DesignPanel at the print zoom of Job.
     void ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job) override;
-    // Reads the templates again and applies the current one anew.
+    // Reads the templates again and applies the current one anew, after the question on a
+    // changed Standard layout; its Cancel keeps the changed layout in force.
     void RefreshTemplates() override;
-    // Stores the Standard layout into the current template.
-    void SaveLabelDesign();
+    // The same without the question: the stored layout replaces any change.
+    void ReloadTemplates();
+    // Stores the Standard layout into the current template. False when the user declined the
+    // question on a layout that was read in part.
+    bool SaveLabelDesign();
+    // The Standard layout differs from the one the current template gave or was saved with.
+    bool LabelDesignChanged() const;
+    // Before anything replaces a changed Standard layout: asks "str_save_layout"; Yes saves
+    // it, No puts the template's layout back. False for Cancel and for a save declined.
+    bool QuerySaveLabelDesign();
     // Mode 0: the label designer on DataSet's Professional layout; 1: clears that layout after
     // a question; other values: nothing. In the Standard mode only a notice.
     void EditLabelDesign(quint8 Mode, TDataSet* DataSet) override;
@@ -85,6 +96,9 @@ private:
     void DataModuleDestroy();
     void tTemplatesBeforeOpen();
     void tTemplatesAfterOpen();
+    void selectTemplate(int ID);
+    // The layout in force is the current template's as loaded or saved.
+    void keepStoredDesign();
     void tTemplatesBeforeClose();
     void MemLabelBeforeOpen();
     void idxMapidxLayoutChange();
@@ -107,6 +121,9 @@ private:
     // layout that reads.
     bool m_layoutErrorShown = false;
     QString m_initialDesign;
+    // The current template's Standard layout as loaded or saved: a copy, and its text.
+    std::unique_ptr<TLabelDesign> m_storedDesign;
+    QString m_storedDesignText;
     // What the reading of the current Standard layout left out, for the question before a save.
     QString m_designUnread;
 };

@@ -64,9 +64,9 @@ void TdxMemDataStreamReader::Damaged() const
 bool TdxMemDataStreamReader::ReadHeader()
 {
     m_start = Stream->Position();
-    // Only a stream without any byte is an empty file; fewer than a header's bytes are damage.
+    // No file the program writes lacks its header: an empty one is what a failed copy leaves.
     if (Stream->AtEnd())
-        return false;
+        Damaged();
     char sig[3];
     if (Stream->Read(sig, 3) != 3) {
         Stream->SetPosition(m_start);
@@ -228,6 +228,9 @@ void TdxMemDataStreamReader::ReadAll()
             damaged = true;
             break;
         }
+        // Refused before any storage is taken: a file of one-byte records would fill the memory.
+        if (records == MaxLabelDataRecords)
+            throw Exception(LangText("err_data_too_many_records", { QString::number(MaxLabelDataRecords) }));
         for (size_t i = 0; i < StoredFields.size(); ++i)
             chars[i] += ValueChars(i);
         ++records;
@@ -275,6 +278,10 @@ void TdxMemDataStreamWriter::WriteAll()
         if (name.size() > kMaxNameLength - 1 || !Win1252::canEncode(name) || name.contains(QChar(0)))
             throw Exception(LangText("err_data_field_name", { name, QString::number(kMaxNameLength - 1) }));
     }
+    // A file the reader would refuse is not written.
+    if (DataSet->StoredRecordCount() > MaxLabelDataRecords)
+        throw Exception(LangText("err_data_save_too_many_records",
+            { QString::number(DataSet->StoredRecordCount()), QString::number(MaxLabelDataRecords) }));
     Stream->Reserve(Stream->Position() + 1024 + RecordBytes());
     WriteHeader();
     WriteFieldDescriptors();

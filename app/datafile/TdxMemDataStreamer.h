@@ -7,6 +7,10 @@
 #include <vector>
 
 class MemDataColumn;
+
+// The most records a label data file holds: as many as an import may bring.
+constexpr int MaxLabelDataRecords = 1048576;
+
 class MemoryStream;
 class TdxMemData;
 
@@ -34,7 +38,9 @@ protected:
 };
 
 // Reads a label data file into the dataset, which must be open with its loading mark set.
-// A damaged file ends with Exception "The data is incorrect"; the records read before stay.
+// A damaged or empty file ends with Exception "The data is incorrect"; the records read before
+// stay. One of more than MaxLabelDataRecords records ends with a message naming the limit
+// before any record is stored.
 class TdxMemDataStreamReader : public TdxMemDataStreamer
 {
 public:
@@ -64,7 +70,8 @@ class TdxMemDataStreamWriter : public TdxMemDataStreamer
 {
 public:
     using TdxMemDataStreamer::TdxMemDataStreamer;
-    // Throws, before anything is written, when a field name could not be read back.
+    // Throws, before anything is written, when a field name or the number of records could
+    // not be read back.
     void WriteAll();
 
 private:

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace Exchange
 {
@@ -179,15 +180,23 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
         TableReader& reader;
         ~PlacesReset() { reader.SetColumnPlaces(nullptr); }
     } placesReset { reader };
+    // A field takes the first column that names it; no column after the last taken is read.
     auto placeColumns = [&](const QVector<int>& fieldOfColumn) {
         QVector<int> placeOfColumn(fieldOfColumn.size(), -1);
-        for (qsizetype c = 0; c < fieldOfColumn.size(); ++c)
-            if (fieldOfColumn.at(c) >= 0) {
-                placeOfColumn[c] = int(fieldOf.size());
-                fieldOf << fieldOfColumn.at(c);
-            }
-        reader.SetColumnPlaces([placeOfColumn](int c) { return c < placeOfColumn.size() ? placeOfColumn.at(c) : -1; },
-            int(placeOfColumn.size()));
+        QSet<int> taken;
+        int columns = 0;
+        for (qsizetype c = 0; c < fieldOfColumn.size(); ++c) {
+            const int f = fieldOfColumn.at(c);
+            if (f < 0 || taken.contains(f))
+                continue;
+            taken.insert(f);
+            placeOfColumn[c] = int(fieldOf.size());
+            fieldOf << f;
+            columns = int(c) + 1;
+        }
+        placeOfColumn.resize(columns);
+        reader.SetColumnPlaces(
+            [placeOfColumn](int c) { return c < placeOfColumn.size() ? placeOfColumn.at(c) : -1; }, columns);
     };
     bool mapped = true;
     if (reader.NamedColumns()) {

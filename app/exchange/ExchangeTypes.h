@@ -18,9 +18,10 @@ enum class Format {
     Pdf, // written only
 };
 
-// Auto: a byte-order mark (UTF-8, UTF-16), else UTF-8 when the bytes are valid UTF-8, else
-// Windows-1252; exports written with Auto are Windows-1252. A byte-order mark is honoured
-// whatever the choice.
+// Auto: a byte-order mark (UTF-8, UTF-16), else UTF-8 when all bytes are valid UTF-8, else
+// Windows-1252 when none of them forms a UTF-8 character (a file of both is refused); exports
+// written with Auto are Windows-1252. A byte-order mark, or the zero bytes of UTF-16 without
+// one, is honoured whatever the choice (TextTableReader::ChooseEncoding).
 enum class TextEncoding { Auto, Windows1252, Utf8 };
 
 // The formats each direction offers, in the order the wizard lists them.

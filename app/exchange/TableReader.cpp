@@ -10,7 +10,11 @@ void TableReader::SetColumnPlaces(PlaceFn place, int columns)
     m_columns = m_place ? columns : -1;
     m_placeOf.clear();
     m_columnOfPlace.clear();
+    m_taken.clear();
     m_dropped = false;
+    for (int c = 0; c < m_columns; ++c)
+        if (placeOf(c) >= 0)
+            m_taken << c;
 }
 
 int TableReader::placeOf(int column)
@@ -54,9 +58,15 @@ void TableReader::PutCells(QVector<QVariant>& cells, int column, int count, cons
         std::fill(cells.begin() + column, cells.begin() + column + count, value);
         return;
     }
-    const int end = m_columns >= 0 ? std::min(column + count, m_columns) : column + count;
-    for (int c = column; c < end; ++c)
-        PutCell(cells, c, value);
-    if (end < column + count)
+    if (m_columns < 0) {
+        for (int c = column; c < column + count; ++c)
+            PutCell(cells, c, value);
+        return;
+    }
+    int put = 0;
+    for (auto it = std::lower_bound(m_taken.cbegin(), m_taken.cend(), column);
+         it != m_taken.cend() && *it < column + count; ++it, ++put)
+        PutCell(cells, *it, value);
+    if (put < count)
         m_dropped = m_dropped || !DataRules::IsEmptyCell(value);
 }

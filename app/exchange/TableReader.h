@@ -26,12 +26,16 @@ public:
 
     // The widest row any reader takes (a spreadsheet's 16,384 columns); a wider one is refused.
     static constexpr int kMaxColumns = 16384;
+    // The longest cell (Excel's limit for one cell; no field of a label record holds more).
+    static constexpr int kMaxCellText = 32767;
 
     // The columns the caller takes: from now on a row holds the cell of column c at index
     // place(c), and none where place(c) is -1, so a row costs what its taken cells cost
     // whatever the source's widest column. place is asked once per column (for a named
     // column, once its name is in Names()). Null: every column at its own index. columns,
-    // when not -1, says that no column from that index on is taken.
+    // when not -1, says that no column from that index on is taken; place is then asked for
+    // every column before it at once, and a cell repeated over many columns costs what the
+    // taken ones among them cost.
     using PlaceFn = std::function<int(int column)>;
     void SetColumnPlaces(PlaceFn place, int columns = -1);
     // The column whose cells go to place (-1 for none).
@@ -54,5 +58,6 @@ private:
     int m_columns = -1;
     QVector<int> m_placeOf; // cache per column; -2 not asked yet
     QVector<int> m_columnOfPlace;
+    QVector<int> m_taken; // with columns given: the taken ones, ascending
     bool m_dropped = false;
 };

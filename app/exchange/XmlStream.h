@@ -1,5 +1,9 @@
 #pragma once
+#include "exchange/TableReader.h"
+
+#include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 class QIODevice;
@@ -9,12 +13,18 @@ class ZipEntry;
 // pass: the reader stops at an element nested deeper than kMaxDepth levels (before its own
 // stack of open elements grows with the file), and element text is read without recursion and
 // refused beyond kMaxCellText characters. Throws EFileError naming the source.
+//
+// The stream decides the encoding once, decodes the bytes itself and looks at the markup before
+// Qt's reader parses it: a start tag with more than kMaxAttributes attributes (Qt compares each
+// new one with all before it) and document type declarations (whose entities Qt expands without
+// a bound on their sum) are refused before they cost anything. A spreadsheet part has no reason
+// for a document type declaration at all; other XML may name one, but declare nothing in it.
 class XmlStream
 {
 public:
     static constexpr int kMaxDepth = 256;
-    // Excel's limit for one cell; no field of a label record holds more.
-    static constexpr qsizetype kMaxCellText = 32767;
+    static constexpr qsizetype kMaxCellText = TableReader::kMaxCellText;
+    static constexpr int kMaxAttributes = 1000;
 
     XmlStream() = default;
     XmlStream(QIODevice* device, const QString& source) { SetDevice(device, source); }
@@ -43,9 +53,40 @@ public:
     QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
 
 private:
+    // Hands the reader the next piece of the source; false at its end.
+    bool feed();
+    void decideEncoding();
+    // Looks at the markup of the next piece before the reader gets it.
+    void scan(QStringView text);
+
+    enum class Markup {
+        Text,
+        Open, // after '<'
+        Bang, // after "<!", deciding what follows
+        Comment,
+        CData,
+        Pi,
+        StartTag,
+        Quoted, // an attribute value
+        EndTag,
+        Doctype,
+        DoctypeQuoted,
+    };
+
     QXmlStreamReader m_xml;
     QString m_source;
+    QIODevice* m_device = nullptr;
     const ZipEntry* m_entry = nullptr;
+    bool m_sheetPart = false;
+    QByteArray m_head; // the first bytes, until the encoding is decided
+    QStringDecoder m_decoder;
+    bool m_decided = false;
+    bool m_ended = false;
+    Markup m_markup = Markup::Text;
+    QString m_bang; // what follows "<!" so far
+    char16_t m_quote = 0;
+    int m_tail = 0; // how much of a closing "-->", "]]>" or "?>" was seen
+    int m_attributes = 0;
     int m_depth = 0;
     int m_row = 0;
 };

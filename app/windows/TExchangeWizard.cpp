@@ -34,9 +34,8 @@ QString profileFilter()
 }
 const QChar kDelimiters[] = { u';', u',', u'\t', u'|', u' ' };
 const QChar kQuotes[] = { u'"', u'\'', QChar() };
-// The preview reads the start of the file only.
-constexpr qint64 kPreviewBytes = 64 * 1024;
 constexpr int kPreviewRows = 8;
+constexpr int kPreviewColumns = 64;
 
 } // namespace
 
@@ -273,32 +272,36 @@ void TExchangeWizard::updatePreview()
         m_pages.l_Preview->clear();
         return;
     }
-    QFile f(o.fileName);
-    if (!QFileInfo(o.fileName).isFile() || !f.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(o.fileName).isFile()) {
         m_pages.l_Preview->setText(
             FillLangText(Text(QStringLiteral("err_no_such_file")), { QDir::toNativeSeparators(o.fileName) }));
         return;
     }
-    const QByteArray bytes = f.read(kPreviewBytes);
-    const bool whole = f.atEnd();
-    const TextCodec::Encoding encoding = TextTableReader::EncodingOf(bytes, o.encoding, whole);
-    m_pages.l_Preview->setText(FillLangText(Text(QStringLiteral("str_preview")), { encodingName(encoding) }));
+    // The reader the import uses: the encoding it shows is the one chosen on the whole file, and
+    // a file the import refuses shows why.
+    std::unique_ptr<TextTableReader> reader;
+    try {
+        reader = std::make_unique<TextTableReader>(o.fileName, o.delimiter, o.quote, o.encoding);
+    } catch (const Exception& e) {
+        m_pages.l_Preview->setText(e.Message());
+        return;
+    }
+    m_pages.l_Preview->setText(FillLangText(Text(QStringLiteral("str_preview")), { encodingName(reader->Encoding()) }));
 
-    // The rows as the import reads them: empty rows skipped, the first row the header.
-    TextTableReader reader(TextCodec::decode(bytes, encoding), o.delimiter, o.quote);
+    // The rows as the import reads them: empty rows skipped, the first row the header; the
+    // columns shown only.
+    reader->SetColumnPlaces([](int c) { return c; }, kPreviewColumns);
     QList<QVector<QVariant>> rows;
     QVector<QVariant> cells;
     try {
-        while (rows.size() <= kPreviewRows && reader.ReadRow(cells)) {
+        while (rows.size() <= kPreviewRows && reader->ReadRow(cells)) {
             if (std::all_of(cells.begin(), cells.end(), DataRules::IsEmptyCell))
                 continue;
             rows << cells;
         }
     } catch (const Exception&) {
-        // A value whose closing quote lies beyond the part read: the rows before it.
+        // A row the import would refuse: the rows before it.
     }
-    if (!whole && rows.size() <= kPreviewRows && !rows.isEmpty())
-        rows.removeLast(); // it may be cut off
     QStringList titles;
     if (o.headerLine && !rows.isEmpty()) {
         for (const QVariant& c : rows.takeFirst())
@@ -310,7 +313,7 @@ void TExchangeWizard::updatePreview()
     int columns = 0;
     for (const QVector<QVariant>& r : rows)
         columns = std::max(columns, int(r.size()));
-    columns = std::min(std::max(columns, o.headerLine ? int(titles.size()) : 0), 64);
+    columns = std::min(std::max(columns, o.headerLine ? int(titles.size()) : 0), kPreviewColumns);
     table->setColumnCount(columns);
     for (int c = 0; c < columns; ++c)
         table->setHorizontalHeaderItem(c, new QTableWidgetItem(c < titles.size() ? titles.at(c) : QString()));

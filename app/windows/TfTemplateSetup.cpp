@@ -13,6 +13,7 @@
 #include "graphics/TColor.h"
 #include "printing/TPreview.h"
 #include "sql/SqlTable.h"
+#include "standard/TLabelDesign.h"
 #include "ui_TfTemplateSetup.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/SqlTableModel.h"
@@ -144,7 +145,8 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     // The templates grid.
     m_model = new SqlTableModel(m_tTemplate, { QStringLiteral("ID"), QStringLiteral("Bezeichnung") }, this);
     m_model->SetReadOnlyFields({ QStringLiteral("ID") });
-    m_model->SetRowColors(ColorToQColor(Tdm::cxRow1.Color), ColorToQColor(Tdm::cxRow2.Color));
+    // The other way round from the main grid: here the even rows take the first style.
+    m_model->SetRowColors(ColorToQColor(Tdm::cxRow2.Color), ColorToQColor(Tdm::cxRow1.Color));
     QTableView* grid = ui->g_templates;
     grid->setModel(m_model);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -259,7 +261,8 @@ void TfTemplateSetup::buildInspector()
     root->SetReadOnly(true);
     TInspectorItem* admin = row(K::Toolbar, "NxAdmin", "nxAdmin", "MaxFields");
     admin->SetColor(scrollBar);
-    row(K::Spin, "NxMaxFields", "NxMaxFields", "MaxFields", admin);
+    TInspectorItem* maxFields = row(K::Spin, "NxMaxFields", "NxMaxFields", "MaxFields", admin);
+    maxFields->SetValueCheck([this](const QVariant& value) { checkMaxFields(value); });
     row(K::Spin, "NxPageHeight", "NxPageHeight", "PageHeight");
     row(K::Spin, "NxPageWidth", "NxPageWidth", "PageWidth");
     TInspectorItem* border = row(K::Toolbar, "NxBorder", "nxBorder", "");
@@ -345,6 +348,21 @@ void TfTemplateSetup::tTemplateAfterScroll()
     m_scrolledKey = m_tTemplate->Active() ? m_tTemplate->CurrentRowId() : -1;
     if (ITemplateModule* module = TemplateModule())
         module->ApplyTemplate(m_tTemplate, m_LabelPrint);
+}
+
+void TfTemplateSetup::checkMaxFields(const QVariant& value) const
+{
+    // Each field is a stripe of the Standard layout and a column of the label records: a
+    // template with more fields than either has cannot be applied.
+    int most = TLabelDesign::kFieldsCount;
+    if (dm() && dm()->MemData()->FieldCount() > 1)
+        most = qMin(most, dm()->MemData()->FieldCount() - 1);
+    bool number = false;
+    const int count = value.toString().trimmed().toInt(&number);
+    // What is no number is the database's to refuse.
+    if (number && (count < 1 || count > most))
+        throw Exception(
+            FillLangText(Text(QStringLiteral("err_max_fields")), { QString::number(1), QString::number(most) }));
 }
 
 void TfTemplateSetup::tTemplateNewRecord()

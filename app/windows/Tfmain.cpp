@@ -101,8 +101,7 @@ Tfmain::Tfmain(QWidget* parent)
     disconnect(insert, &QAction::triggered, m_cxNav, nullptr);
     connect(insert, &QAction::triggered, this, [this] {
         bool done = false;
-        Guarded([&] { cxNavigator1ButtonsButtonClick(kNavigatorInsert, done); });
-        if (!done)
+        if (Guarded([&] { cxNavigator1ButtonsButtonClick(kNavigatorInsert, done); }) && !done)
             m_cxNav->Click(TDBNavigator::nbInsert);
     });
 
@@ -472,7 +471,11 @@ void Tfmain::FormShow()
 void Tfmain::FormCloseQuery(bool& CanClose)
 {
     Tdm* module = dm();
-    ui->g_main->CommitEdit();
+    // A value the records cannot take stays in its cell: the window stays open with it.
+    if (!ui->g_main->CommitEdit()) {
+        CanClose = false;
+        return;
+    }
     // A batch that runs asks nothing; one that failed left the window to the user.
     if (module && module->IsAutoLoadRunning())
         CanClose = true;
@@ -520,7 +523,8 @@ void Tfmain::StatusText(qint32 Panel, const QString& Text)
 
 void Tfmain::CommitRecordEdit()
 {
-    ui->g_main->CommitEdit();
+    if (!ui->g_main->CommitEdit())
+        Abort();
 }
 
 void Tfmain::WMMainCommand(qint32 Code, qint32 Value)
@@ -538,7 +542,7 @@ void Tfmain::WMMainCommand(qint32 Code, qint32 Value)
         break;
     case mcPrintAll:
         // A record being typed is one of them.
-        ui->g_main->CommitEdit();
+        CommitRecordEdit();
         ui->g_main->SelectAllRecords();
         PrintSelected();
         ui->g_main->clearSelection();
@@ -644,7 +648,7 @@ void Tfmain::DoGridLayout(quint8 Mode)
     case 0: {
         if (!locateCurrentTemplate())
             throw Exception(Text(QStringLiteral("err_NoCurrentTemplate")));
-        grid->CommitEdit();
+        CommitRecordEdit();
         const QByteArray layout = grid->StoreLayout();
         TSqlTable* t = templates->tTemplates();
         t->Edit();
@@ -714,7 +718,7 @@ void Tfmain::PrintSelected()
     if (!module || !templates)
         return;
     TfmainGrid* grid = ui->g_main;
-    grid->CommitEdit();
+    CommitRecordEdit();
     TdxMemData* label = templates->MemLabel();
     if (label->Active())
         label->Close();
@@ -768,19 +772,14 @@ void Tfmain::cxNavigator1ButtonsButtonClick(int AButtonIndex, bool& ADone)
     TdxMemData* data = module ? module->MemData() : nullptr;
     if (!data || !data->Active())
         return;
-    ui->g_main->CommitEdit();
+    CommitRecordEdit();
     if (data->State() != TDataSetState::dsBrowse)
         data->Post();
-    data->Append();
-    try {
-        data->Post();
-    } catch (...) {
-        data->Cancel();
-        throw;
-    }
+    // The new record is the grid's new-record row: nothing is posted until the user types,
+    // and left untouched it is no record at all.
     ADone = true;
     TfmainGrid* grid = ui->g_main;
-    const int row = data->RecNo() - 1;
+    const int row = grid->GridModel() ? grid->GridModel()->NewRecordRow() : -1;
     const int column = grid->FirstShownColumn();
     if (row >= 0 && column >= 0) {
         grid->FocusCell(row, column);

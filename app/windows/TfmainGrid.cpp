@@ -2,6 +2,7 @@
 
 #include "TAutoCompleteItem.h"
 #include "Tdm.h"
+#include "base/Win1252.h"
 #include "data/TdxMemData.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/MemDataModel.h"
@@ -15,13 +16,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
 
 namespace
 {
 const QString kViewName = QStringLiteral("G_MAIN");
+// On a cell editor whose value the field refused: where the refused character is (-1: the
+// whole value).
+const char* const kRefusedAt = "tnRefusedAt";
 constexpr int kMaxColumnWidth = 10000;
 
 QColor RowColor(const TcxStyle& style)
@@ -147,7 +153,7 @@ QWidget* TfmainGridDelegate::createEditor(
         if (const int size = ds->FieldSize(index.column()); size > 0)
             editor->setMaxLength(size);
         if (Tdm* module = dm()) {
-            auto* completer = new QCompleter(module->tiAutoEdit()->Model(), editor);
+            auto* completer = new QCompleter(module->tiAutoEdit()->Model(ds->FieldName(index.column())), editor);
             completer->setCaseSensitivity(Qt::CaseInsensitive);
             completer->setCompletionMode(QCompleter::PopupCompletion);
             editor->setCompleter(completer);
@@ -161,13 +167,64 @@ QWidget* TfmainGridDelegate::createEditor(
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
+bool TfmainGridDelegate::accepts(QWidget* editor, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const TfmainGridModel*>(index.model());
+    TdxMemData* ds = model ? model->DataSet() : nullptr;
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (!ds || !ds->Active() || index.column() <= 0 || index.column() >= ds->FieldCount() || property.isEmpty())
+        return true;
+    const QVariant value = editor->property(property.constData());
+    try {
+        ds->CheckFieldValue(index.column(), value);
+        return true;
+    } catch (...) {
+        const qsizetype at = value.typeId() == QMetaType::QString && ds->FieldDef(index.column()).DataType == ftString
+            ? Win1252::firstUnmappable(value.toString())
+            : -1;
+        editor->setProperty(kRefusedAt, int(at));
+        const QScopedValueRollback<bool> reporting(m_reporting, true);
+        ShowCurrentError();
+    }
+    return false;
+}
+
 void TfmainGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    if (m_reporting)
+        return;
+    editor->setProperty(kRefusedAt, QVariant());
+    if (!accepts(editor, index))
+        return;
     QStyledItemDelegate::setModelData(editor, model, index);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line && line->completer() && !line->text().isEmpty())
         if (Tdm* module = dm())
             module->tiAutoEditPropertiesNewLookupDisplayText(line, line->text());
+}
+
+bool TfmainGridDelegate::IsHeld(const QWidget* editor)
+{
+    return editor && editor->property(kRefusedAt).isValid();
+}
+
+void TfmainGridDelegate::ShowRefused(QWidget* editor)
+{
+    if (!IsHeld(editor))
+        return;
+    editor->setFocus();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return;
+    const int at = editor->property(kRefusedAt).toInt();
+    const QString text = line->text();
+    if (at < 0 || at >= text.size()) {
+        line->selectAll();
+        return;
+    }
+    const int length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    line->setCursorPosition(at + length);
+    line->cursorBackward(true, length);
 }
 
 void TfmainGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -224,6 +281,8 @@ bool TfmainGridDelegate::eventFilter(QObject* object, QEvent* event)
             if (auto* editor = qobject_cast<QLineEdit*>(object)) {
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (IsHeld(editor))
+                    return true;
             }
             grid->LeaveByKeyboard(
                 key == Qt::Key_Tab && !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier));
@@ -638,24 +697,66 @@ void TfmainGrid::FocusCell(int row, int column)
     scrollTo(m_model->index(row, column));
 }
 
-void TfmainGrid::CommitEdit()
+bool TfmainGrid::HoldsRefusedValue() const
+{
+    return state() == EditingState && TfmainGridDelegate::IsHeld(indexWidget(currentIndex()));
+}
+
+void TfmainGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A refused value stays in its cell until it is corrected or Escape takes it back.
+    if (TfmainGridDelegate::IsHeld(editor) && hint != QAbstractItemDelegate::RevertModelCache) {
+        TfmainGridDelegate::ShowRefused(editor);
+        // Losing the focus clears the selection after this: once more when that is done.
+        QPointer<QWidget> held(editor);
+        QMetaObject::invokeMethod(
+            editor, [held] { TfmainGridDelegate::ShowRefused(held); }, Qt::QueuedConnection);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void TfmainGrid::mousePressEvent(QMouseEvent* event)
+{
+    // The click took the focus from a cell whose value was refused: the cell stays current.
+    if (HoldsRefusedValue()) {
+        TfmainGridDelegate::ShowRefused(indexWidget(currentIndex()));
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TfmainGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (HoldsRefusedValue()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+bool TfmainGrid::CommitEdit()
 {
     if (state() != EditingState)
-        return;
+        return true;
     const QModelIndex at = currentIndex();
     QWidget* editor = indexWidget(at);
     if (!editor)
-        return;
+        return true;
     const bool newRecordRow = m_model && m_model->IsNewRecordRow(at.row());
     m_redirect = QPersistentModelIndex();
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (TfmainGridDelegate::IsHeld(editor))
+        return false;
     // The record made from the new-record row is the row the user was on: current and selected.
     if (newRecordRow && m_redirect.isValid()) {
         const QModelIndex made = m_redirect;
         m_redirect = QPersistentModelIndex();
         FocusCell(made.row(), made.column());
     }
+    return true;
 }
 
 QModelIndex TfmainGrid::nextCell(const QModelIndex& from, bool forward) const
@@ -748,6 +849,9 @@ void TfmainGrid::dataSetScrolled()
 
 void TfmainGrid::newRecordPosted(int row, int column)
 {
+    // The records are being let go (an editor that lost its focus to that committed).
+    if (!m_model)
+        return;
     // Tab and Enter go on from the record just made, not from the new-record row.
     m_redirect = QPersistentModelIndex(m_model->index(row, column));
 }

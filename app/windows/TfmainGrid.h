@@ -45,7 +45,7 @@ private:
     MemDataModel* m_source;
 };
 
-// The cell editors of the grid: text fields complete from the shared completion list and add
+// The cell editors of the grid: text fields complete from their field's completion list and add
 // what is typed to it; Enter moves on to the next cell as Tab does.
 class TfmainGridDelegate : public QStyledItemDelegate
 {
@@ -53,13 +53,25 @@ class TfmainGridDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A value the field cannot hold is not given to the records: the error is shown and the
+    // editor keeps what was typed (HeldEditor).
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The editor holding a value its field refused; such an editor closes only by Escape.
+    static bool IsHeld(const QWidget* editor);
+    // Puts the cursor on the character the field refused and selects it (all of the text
+    // when the whole value was refused), so that the user corrects just that.
+    static void ShowRefused(QWidget* editor);
     // One line of plain text on the cell's colour: the generic painting lays every cell out as
     // a text document, which makes scrolling through many records slow.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    bool accepts(QWidget* editor, const QModelIndex& index) const;
+    // The error box about a refused value is up: the focus it takes commits nothing.
+    mutable bool m_reporting = false;
 };
 
 // The record grid of the main window. Its columns are data fields named in order; the view
@@ -116,8 +128,11 @@ public:
     int FirstShownColumn() const;
     // A cell's editor is open.
     bool IsEditing() const { return state() == EditingState; }
-    // Ends an edit in a cell, keeping what was typed.
-    void CommitEdit();
+    // Ends an edit in a cell, keeping what was typed; false when the field refused the value
+    // (the error was shown and the cell stays open with it).
+    bool CommitEdit();
+    // The open cell holds a value its field refused.
+    bool HoldsRefusedValue() const;
     // Holds back following the dataset's current record (while rows are copied one by one).
     void SetFollowDataSet(bool follow) { m_follow = follow; }
     // Ctrl+Tab and Ctrl+Shift+Tab: the keys that move the focus out of the grid.
@@ -128,6 +143,9 @@ public:
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -37,7 +37,8 @@ public:
 
     // Field1 .. Field5 for 0 .. 4; any other index gives Field1.
     TPControl* GetField(int index) const;
-    int FieldsCount() const { return 5; }
+    static constexpr int kFieldsCount = 5;
+    int FieldsCount() const { return kFieldsCount; }
 
     // The layout as component text, and read back (through the fields' setters).
     QString SaveToString();

@@ -108,11 +108,16 @@ QString Win1252::toUnicode(const QByteArray& b)
 
 bool Win1252::canEncode(const QString& s)
 {
-    for (QChar c : s) {
+    return firstUnmappable(s) < 0;
+}
+
+qsizetype Win1252::firstUnmappable(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
         bool ok;
-        fromUnicodeChar(c, &ok);
+        fromUnicodeChar(s.at(i), &ok);
         if (!ok)
-            return false;
+            return i;
     }
-    return true;
+    return -1;
 }

@@ -12,4 +12,5 @@ QString toUnicode(const char* data, int size);
 char fromUnicodeChar(QChar c, bool* ok = nullptr); // '?' and ok=false when unmappable
 QChar toUnicodeChar(unsigned char b);
 bool canEncode(const QString& s); // every character maps
+qsizetype firstUnmappable(const QString& s); // the index of the first that does not; -1: none
 } // namespace Win1252

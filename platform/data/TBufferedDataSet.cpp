@@ -418,6 +418,13 @@ void TBufferedDataSet::Edit()
     startEdit(TDataSetState::dsEdit, -1);
 }
 
+void TBufferedDataSet::CheckFieldValue(int index, const QVariant& value) const
+{
+    checkActive();
+    checkField(index);
+    convertIn(index, value);
+}
+
 void TBufferedDataSet::SetFieldValue(int index, const QVariant& value)
 {
     checkActive();

@@ -96,6 +96,8 @@ public:
     // Converts to the field's type (the storage decides how); throws for a value the field
     // cannot hold, and the buffer keeps what it had.
     void SetFieldValue(int index, const QVariant& value) override;
+    // Throws what SetFieldValue would for a value the field cannot hold; changes nothing.
+    void CheckFieldValue(int index, const QVariant& value) const;
     // The filter compares the field's text (FieldText's form: "True"/"False" for a Boolean).
     void SetFilter(const QString& fieldName, const QString& value, bool caseInsensitive) override;
     void ClearFilter() override;

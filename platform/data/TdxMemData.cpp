@@ -683,16 +683,8 @@ QVariant TdxMemData::convertIn(int index, const QVariant& value) const
     case ftString:
     case ftWideString: {
         QString s = cutAtZero(value.toString());
-        if (d.DataType == ftString && !Win1252::canEncode(s)) {
-            QString bad;
-            for (QChar c : s) {
-                bool ok = true;
-                Win1252::fromUnicodeChar(c, &ok);
-                if (!ok) {
-                    bad = c;
-                    break;
-                }
-            }
+        if (const qsizetype at = d.DataType == ftString ? Win1252::firstUnmappable(s) : -1; at >= 0) {
+            const QString bad = s.at(at);
             throw EConvertError(LangText("err_field_char",
                 { d.Name, bad,
                     QStringLiteral("%1").arg(bad.isEmpty() ? 0 : bad.at(0).unicode(), 4, 16, QChar(u'0')) }));

@@ -61,10 +61,10 @@ void SqlTableModel::Refresh()
     }
 }
 
-void SqlTableModel::SetRowColors(const QColor& even, const QColor& odd)
+void SqlTableModel::SetRowColors(const QColor& odd, const QColor& even)
 {
-    m_even = even;
     m_odd = odd;
+    m_even = even;
 }
 
 int SqlTableModel::rowCount(const QModelIndex& parent) const
@@ -82,7 +82,7 @@ QVariant SqlTableModel::data(const QModelIndex& index, int role) const
     if (!m_table || !index.isValid() || index.row() >= m_table->DisplayRowCount())
         return {};
     if (role == Qt::BackgroundRole) {
-        const QColor& c = index.row() % 2 == 0 ? m_even : m_odd;
+        const QColor& c = index.row() % 2 == 0 ? m_odd : m_even;
         return c.isValid() ? QVariant(QBrush(c)) : QVariant();
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)

@@ -26,8 +26,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // Background of even and odd rows (0-based row numbers); invalid: the view's.
-    void SetRowColors(const QColor& even, const QColor& odd);
+    // Background of the odd and the even rows as the user counts them (the first row is odd);
+    // invalid: the view's.
+    void SetRowColors(const QColor& odd, const QColor& even);
 
     // Re-reads everything (the table changed).
     void Reset();
@@ -40,7 +41,7 @@ private:
 
     QPointer<TSqlTable> m_table;
     QStringList m_fieldNames, m_readOnly;
-    QColor m_even, m_odd;
+    QColor m_odd, m_even;
     int m_rows = 0;
     int m_insertRow = -1; // the row of a record being inserted, as last reported
 };

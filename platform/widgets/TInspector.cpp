@@ -421,6 +421,8 @@ bool TInspector::commit(TInspectorItem* item, const QVariant& value)
     if (item->m_updating)
         return true;
     try {
+        if (item->m_check)
+            item->m_check(value);
         WriteValue(item, value);
         item->m_error.clear();
         item->m_treeItem->setToolTip(0, QString());

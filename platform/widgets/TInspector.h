@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVariant>
+#include <functional>
 
 class QTreeWidgetItem;
 
@@ -87,6 +88,8 @@ public:
     QVariant Value() const { return m_value; }
     // The message of the last refused value ("" when the last change was taken).
     QString ErrorText() const { return m_error; }
+    // Runs on every value the user sets, before it is written; throws to refuse it.
+    void SetValueCheck(std::function<void(const QVariant&)> check) { m_check = std::move(check); }
 
 private:
     friend class TInspector;
@@ -103,6 +106,7 @@ private:
     QList<TInspectorItem*> m_children;
     QTreeWidgetItem* m_treeItem = nullptr;
     QPointer<QWidget> m_editor;
+    std::function<void(const QVariant&)> m_check;
     class TInspector* m_inspector = nullptr;
     bool m_updating = false;
 };

@@ -154,7 +154,9 @@ QString farbcode70x36()
     d.text(3, 15, 46, 6.5, fName, 12, true, ta0, taLeft);
     d.text(3, 21.5, 46, 5, fVorname, 10, false, ta0, taLeft);
     d.colorText(51, 15, 16, 11.5, fJahr, soRight, 1, 2, 16);
-    d.barcode(3, 28, 64, 6, fAktennummer, ta0);
+    // The bars fill the element whatever the number's length: a narrower, centred element keeps
+    // the quiet zones a scanner needs (ten modules each side) even for a one-character number.
+    d.barcode(15, 28, 40, 6, fAktennummer, ta0);
     return d.text();
 }
 
@@ -170,7 +172,9 @@ QString farbcodeSpine()
     d.frame(0.5, 0.5, 37, 189, stRectangle);
     d.text(3, 4, 13, 92, fName, 20, true, ta90, taLeft);
     d.text(16, 4, 9, 92, fVorname, 14, false, ta90, taLeft);
-    d.barcode(26, 4, 9, 92, fAktennummer, ta90);
+    // Centred between the frame and the department, shorter than the texts: room for the
+    // quiet zones (see above).
+    d.barcode(26, 18.5, 9, 62, fAktennummer, ta90);
     d.text(3, 98, 32, 7, fAbteilung, 10, false, ta0, taHCenter);
     d.colorText(3, 107, 32, 14, fJahr, soRight, 1, 2, 20);
     for (int i = 0; i < kCodeLength; ++i)

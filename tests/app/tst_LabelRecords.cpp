@@ -7,7 +7,9 @@
 #include "base/Exceptions.h"
 #include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
+#include "datafile/TdxMemDataStreamer.h"
 #include "sql/SqlDatabase.h"
+#include "sql/SqlTable.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 using namespace TemplateFixtures;
 
@@ -384,9 +387,9 @@ private Q_SLOTS:
         QVERIFY(f.module.IsDisconnected());
     }
 
-    // The proposed name lies beside the database; ".tvd2" is added only to a name without an
-    // extension, and an existing file of the name written is replaced only after a question
-    // whose default is No.
+    // The proposed name lies beside the database; the name written ends in ".tvd2" (a typed
+    // ".tvd2" stays in its letter case, any other extension is replaced), and an existing file
+    // of that name is replaced only after a question that names it and whose default is No.
     void saveUnderTheNameWritten_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -396,15 +399,23 @@ private Q_SLOTS:
         QTest::newRow("no extension") << "out"
                                       << "out.tvd2" << false << -1;
         QTest::newRow("other extension") << "out.txt"
-                                         << "out.txt" << false << -1;
+                                         << "out.tvd2" << false << -1;
         QTest::newRow("upper case") << "OUT.TVD2"
                                     << "OUT.TVD2" << false << -1;
+        QTest::newRow("mixed case") << "out.Tvd2"
+                                    << "out.Tvd2" << false << -1;
         QTest::newRow("two extensions") << "x.tvd2.bak"
-                                        << "x.tvd2.bak" << false << -1;
+                                        << "x.tvd2.tvd2" << false << -1;
+        QTest::newRow("a name that starts with a dot") << ".daten"
+                                                       << ".daten.tvd2" << false << -1;
+        QTest::newRow("the template database's extension") << "a.tdbd"
+                                                           << "a.tvd2" << false << -1;
         QTest::newRow("no extension, existing, No") << "out"
                                                     << "out.tvd2" << true << 0;
         QTest::newRow("no extension, existing, Yes") << "out"
                                                      << "out.tvd2" << true << 1;
+        QTest::newRow("other extension, existing, Yes") << "out.txt"
+                                                        << "out.tvd2" << true << 1;
         QTest::newRow("same name, existing, No") << "out.tvd2"
                                                  << "out.tvd2" << true << 0;
     }
@@ -438,7 +449,7 @@ private Q_SLOTS:
             QVERIFY2(f.ui.confirms().first().contains(
                          QStringLiteral("Die Datei ") + target + QStringLiteral(" ist bereits")),
                 qPrintable(f.ui.confirms().first()));
-        if (chosen != written)
+        if (chosen != written && chosen != QLatin1String("a.tdbd"))
             QVERIFY(!QFileInfo::exists(f.dir + QLatin1Char('/') + chosen));
         QCOMPARE(saved, overwrite != 0);
         QCOMPARE(f.module.IsDataModified(), !saved);
@@ -467,6 +478,158 @@ private Q_SLOTS:
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY(f.module.IsConnected());
         QCOMPARE(f.module.MemData()->RecordCount(), 2);
+    }
+
+    // Through the save action, with an overwrite question answered Yes: the records never go
+    // into a file the program holds, by any name. The template database's own name gets
+    // ".tvd2"; a file in use is refused in German, nothing is written and nothing asked; the
+    // database opens again afterwards with all its templates.
+    void filesInUseAreNeverWritten_data()
+    {
+        QTest::addColumn<QString>("database"); // the shipped Standard database, copied under this name
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("linkTo"); // chosen is made a link to this file; "" none
+        QTest::addColumn<bool>("hard");
+        QTest::addColumn<QString>("written"); // "" refused
+        QTest::addColumn<QString>("use"); // what the refusal names
+        QTest::newRow("the open database") << "Standard.tdbd"
+                                           << "Standard.tdbd"
+                                           << "" << false << "Standard.tvd2"
+                                           << "";
+        QTest::newRow("a database named like a data file")
+            << "vorlagen.tvd2"
+            << "vorlagen.tvd2"
+            << "" << false << "" << QString::fromUtf8("geöffnete Vorlagendatei");
+        QTest::newRow("the database through a symbolic link")
+            << "Standard.tdbd"
+            << "verweis.tvd2"
+            << "Standard.tdbd" << false << "" << QString::fromUtf8("geöffnete Vorlagendatei");
+        QTest::newRow("the database through a hard link")
+            << "Standard.tdbd"
+            << "verweis.tvd2"
+            << "Standard.tdbd" << true << "" << QString::fromUtf8("geöffnete Vorlagendatei");
+        QTest::newRow("the settings file through a link") << "Standard.tdbd"
+                                                          << "verweis.tvd2"
+                                                          << "tavindor.ini" << false << ""
+                                                          << "Einstellungsdatei";
+        QTest::newRow("the language file through a link") << "Standard.tdbd"
+                                                          << "verweis.tvd2"
+                                                          << "tavindor.sib" << true << ""
+                                                          << "Sprachdatei";
+        QTest::newRow("the settings file's name") << "Standard.tdbd"
+                                                  << "tavindor.ini"
+                                                  << "" << false << "tavindor.tvd2"
+                                                  << "";
+    }
+    void filesInUseAreNeverWritten()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, chosen);
+        QFETCH(QString, linkTo);
+        QFETCH(bool, hard);
+        QFETCH(QString, written);
+        QFETCH(QString, use);
+        Fixture f;
+        QVERIFY(QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile()));
+        Tdm_language language;
+        const QString db = f.dir + QLatin1Char('/') + database;
+        QVERIFY(QFile::copy(QStringLiteral(TAVINDOR_BINARY_DIR "/bin/templates/Standard.tdbd"), db));
+        QVERIFY(f.open(db));
+        const int templates = f.templates.tTemplates()->RecordCount();
+        QVERIFY(templates > 1);
+        f.addRecord({ QStringLiteral("4711") });
+        QFile ini(f.module.GetIniFileName());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[PDF]\r\nOffsetX=1\r\n");
+        ini.close();
+        const QString path = f.dir + QLatin1Char('/') + chosen;
+        if (!linkTo.isEmpty()) {
+            const QString target = f.dir + QLatin1Char('/') + linkTo;
+            QVERIFY(hard ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0
+                         : QFile::link(target, path));
+        }
+        const QString target = written.isEmpty() ? path : f.dir + QLatin1Char('/') + written;
+        // An existing file of the name written, so that the overwrite question is asked.
+        if (!written.isEmpty()) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        const QByteArray before = readFile(path);
+        const QByteArray iniBefore = readFile(f.module.GetIniFileName());
+        const QByteArray languageBefore = readFile(f.module.LangFile());
+        f.ui.log.clear();
+        f.ui.fileAnswers = { path };
+        f.ui.confirmAnswers = { true };
+        f.module.a_saveData()->trigger();
+
+        if (written.isEmpty()) {
+            QCOMPARE(f.ui.log,
+                (QStringList { QStringLiteral("save: "),
+                    QString::fromUtf8("error: Die Etikettendaten können nicht in der Datei %1 gespeichert werden: Das "
+                                      "Programm verwendet sie selbst (%2). Wählen Sie einen anderen Dateinamen.")
+                        .arg(path, use) }));
+            QVERIFY(f.module.IsDataModified());
+        } else {
+            QCOMPARE(f.ui.confirms(),
+                QStringList {
+                    QString::fromUtf8("Die Datei %1 ist bereits vorhanden.\nMöchten Sie sie ersetzen?").arg(target) });
+            QVERIFY(f.ui.errors().isEmpty());
+            QVERIFY(!f.module.IsDataModified());
+            TdxMemData check;
+            check.CreateFieldsFromDataSet(f.module.MemData());
+            check.Open();
+            LoadFromBinaryFile(check, target);
+            QCOMPARE(firstColumn(&check), QStringList { QStringLiteral("4711") });
+        }
+        if (target != path)
+            QCOMPARE(readFile(path), before);
+        QCOMPARE(readFile(f.module.GetIniFileName()), iniBefore);
+        QCOMPARE(readFile(f.module.LangFile()), languageBefore);
+
+        // The database is whole: it opens again with every template.
+        f.ui.confirmAnswers = { true, false }; // close, do not save
+        f.module.CloseTemplateFile();
+        QVERIFY(f.module.IsDisconnected());
+        QVERIFY(f.open(db));
+        QCOMPARE(f.templates.tTemplates()->RecordCount(), templates);
+        QCOMPARE(f.ui.errors().size(), written.isEmpty() ? 1 : 0);
+    }
+
+    // A file of more records than an import may bring is refused, naming the limit; the
+    // records typed before stay, with their current row and modified mark.
+    void tooManyRecordsKeepTheRecords()
+    {
+        TypedRecords f;
+        TdxMemData* data = f.module.MemData();
+        const QStringList before = records(data);
+        // A record of nulls: a flag byte per text field, Jahr its flag and four bytes.
+        const qsizetype nullRecord = 8;
+        const QString file = f.dir + QStringLiteral("/viele.tvd2");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(f.good);
+        out.write(QByteArray(nullRecord * (MaxLabelDataRecords + 1 - 3), '\0'));
+        out.close();
+        f.ui.fileAnswers = { file };
+        QVERIFY(!Guarded([&] { f.module.LoadData(); }));
+        QCOMPARE(f.ui.log,
+            (QStringList { QStringLiteral("open: "),
+                QString::fromUtf8("error: Die Etikettendatei enthält mehr als 1048576 Datensätze; so viele lädt das "
+                                  "Programm nicht. Die Etikettendaten bleiben, wie sie sind.") }));
+        QCOMPARE(records(data), before);
+        QCOMPARE(data->RecNo(), 2);
+        QVERIFY(f.module.IsDataModified());
+        QCOMPARE(f.view.resets + f.view.others, 0);
+
+        // One record fewer loads after the question.
+        QVERIFY(out.resize(out.size() - nullRecord));
+        f.ui.log.clear();
+        f.ui.fileAnswers = { file };
+        f.ui.confirmAnswers = { false };
+        QVERIFY(Guarded([&] { f.module.LoadData(); }));
+        QCOMPARE(data->StoredRecordCount(), MaxLabelDataRecords);
+        QCOMPARE(data->StoredText(0, 1), QStringLiteral("4711"));
     }
 
     // The file chosen is the file read, whatever its extension and letter case.
@@ -501,6 +664,7 @@ private Q_SLOTS:
         const auto cut = [](qsizetype size) {
             return Damage([size](const QByteArray& g, const QString&) { return g.left(size); });
         };
+        QTest::newRow("an empty file (what a failed copy leaves)") << cut(0);
         QTest::newRow("two bytes of the signature") << cut(2);
         QTest::newRow("cut in the version") << cut(7);
         QTest::newRow("cut in the field count") << cut(13);
@@ -560,12 +724,12 @@ private Q_SLOTS:
     }
 
     // A good file replaces the records after the question, with one reset of the views, on
-    // the first record, unmodified. An empty file is a label data file of no records.
+    // the first record, unmodified. A file saved without records replaces them by none.
     void goodFileReplacesTheRecords_data()
     {
         QTest::addColumn<bool>("empty");
         QTest::newRow("saved file") << false;
-        QTest::newRow("empty file") << true;
+        QTest::newRow("saved without records") << true;
     }
     void goodFileReplacesTheRecords()
     {
@@ -575,8 +739,11 @@ private Q_SLOTS:
         QString file = f.goodFile;
         if (empty) {
             file = f.dir + QStringLiteral("/leer.tvd2");
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly));
+            TdxMemData none;
+            none.CreateFieldsFromDataSet(data);
+            none.Open();
+            SaveToBinaryFile(none, file);
+            QVERIFY(readFile(file).startsWith("Ver"));
         }
         f.ui.fileAnswers = { file };
         f.ui.confirmAnswers = { false };

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QTest>
 
 using namespace TemplateFixtures;
@@ -407,15 +408,23 @@ private Q_SLOTS:
         Fixture f;
         TAutoCompleteItem* list = f.module.tiAutoEdit();
         QLineEdit edit;
-        edit.setCompleter(new QCompleter(list->Model(), &edit));
+        edit.setCompleter(new QCompleter(list->Model(QStringLiteral("Name")), &edit));
         for (const char* text : { "Meier", "albrecht", "Zander", "Meier", "", "Äpfel", "Berg" })
             f.module.tiAutoEditPropertiesNewLookupDisplayText(&edit, QString::fromUtf8(text));
-        QCOMPARE(list->Items(), QStringList({ "albrecht", "Berg", "Meier", "Zander", "Äpfel" }));
+        QCOMPARE(list->Items(QStringLiteral("Name")), QStringList({ "albrecht", "Berg", "Meier", "Zander", "Äpfel" }));
+        // Each field has a list of its own; its name is taken without regard to case.
+        QCOMPARE(list->Items(QStringLiteral("NAME")), list->Items(QStringLiteral("Name")));
+        QCOMPARE(list->Items(QStringLiteral("Vorname")), QStringList());
 
         QLineEdit plain;
         f.module.tiAutoEditPropertiesNewLookupDisplayText(&plain, QStringLiteral("Neu"));
         f.module.tiAutoEditPropertiesNewLookupDisplayText(nullptr, QStringLiteral("Neu"));
-        QVERIFY(!list->Items().contains(QStringLiteral("Neu")));
+        QLineEdit foreign;
+        QStringListModel other;
+        foreign.setCompleter(new QCompleter(&other, &foreign));
+        f.module.tiAutoEditPropertiesNewLookupDisplayText(&foreign, QStringLiteral("Neu"));
+        QVERIFY(!list->Items(QStringLiteral("Name")).contains(QStringLiteral("Neu")));
+        QCOMPARE(other.stringList(), QStringList());
     }
 
     void gridStyles()

@@ -2,15 +2,18 @@
 #include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "support_PrintScript.h"
 #include "support_TemplateFixtures.h"
 
 #include "TLabelPrint.h"
 #include "Tdm_templates.h"
+#include "TfLabelPrintDialog.h"
 #include "data/TdxMemData.h"
 #include "design/TDesignBarcode.h"
 #include "design/TDesignPanel.h"
 #include "sql/SqlTable.h"
 #include "standard/TLabelDesign.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +83,22 @@ QList<Record> makeRecords(int count, int columns)
     }
     return out;
 }
+// Values as long as their fields, as a user types them: words of German names and remarks,
+// with the wide letters W and M.
+const struct {
+    const char* field;
+    const char* value;
+} kFullLength[] = {
+    { "Aktennummer", "AK-2024/17" },
+    { "Name", "M\u00FCller-Wolkenstein von Hohenzollern-Wei\u00DF" },
+    { "Vorname", "Maximiliane Charlotte Wilhelmine Theresa" },
+    { "Jahr", "2024" },
+    { "Bemerkung", "Bitte bis Ende M\u00E4rz pr\u00FCfen und dann zur\u00FCck an der Akte Wei\u00DF!" },
+    { "Abteilung", "Personalverwaltung Controlling" },
+};
+// File numbers from the shortest to the longest a field takes.
+const QStringList kFileNumbers
+    = { QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("ST-9"), QStringLiteral("AK-2024/17") };
 } // namespace
 
 class TemplatePrinting : public QObject
@@ -175,6 +194,111 @@ class TemplatePrinting : public QObject
     }
 
 private Q_SLOTS:
+    // Each shipped database, each template, printed through the print dialog into "PDF-Datei":
+    // records whose every value is as long as its field print every word inside its label and
+    // at least 1.5 mm tall, and each file number's barcode scans, from one character to ten.
+    void fullLengthValuesPrintWhole_data() { shippedTemplatesPrint_data(); }
+    void fullLengthValuesPrintWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, templateIndex);
+        Shipped f(file);
+        TSqlTable* t = f.templates.tTemplates();
+        t->SetRecNo(templateIndex + 1);
+        const QString name = t->FieldText(t->FieldByName(QStringLiteral("Bezeichnung")));
+        f.templates.SelectTemplate(t->FieldValue(t->FieldByName(QStringLiteral("ID"))).toInt());
+
+        TdxMemData* records = f.module.MemData();
+        QStringList values; // by column, from 1
+        for (int c = 1; c < records->FieldCount(); ++c) {
+            const TFieldDef def = records->FieldDef(c);
+            const auto* known = std::find_if(std::begin(kFullLength), std::end(kFullLength),
+                [&](const auto& v) { return def.Name.compare(QLatin1String(v.field), Qt::CaseInsensitive) == 0; });
+            QVERIFY2(known != std::end(kFullLength), qPrintable(def.Name));
+            const QString value = QString::fromUtf8(known->value);
+            QCOMPARE(value.size(), def.Size);
+            values << value;
+        }
+        QCOMPARE(kFileNumbers.last().size(), records->FieldDef(1).Size);
+        for (const QString& number : kFileNumbers) {
+            QStringList record = values;
+            record[0] = number;
+            f.addRecord(record);
+        }
+
+        const QString pdf = f.dir + QStringLiteral("/labels.pdf");
+        f.ui.fileAnswers.push_back(pdf);
+        PrintScript::whenDialogShown([](TfLabelPrintDialog& d) { PrintScript::printTo(d, QString()); });
+        QVERIFY2(Guarded([&] { f.module.PrintLabels(true, true, true); }), qPrintable(f.ui.errors().join('\n')));
+        QVERIFY2(QFile::exists(pdf), qPrintable(f.ui.errors().join('\n')));
+        QCOMPARE(f.ui.errors(), QStringList());
+        if (qEnvironmentVariableIsSet("TAVINDOR_KEEP_PDF"))
+            QFile::copy(pdf,
+                qEnvironmentVariable("TAVINDOR_KEEP_PDF")
+                    + QStringLiteral("/full-%1-%2.pdf").arg(file).arg(templateIndex + 1));
+
+        TLabelPrint* job = f.templates.LabelPrint();
+        QVERIFY(job->LabelsPerPage() >= kFileNumbers.size());
+        const double mmPerPixel = 25.4 / job->Resolution();
+        const QPoint offset = job->PageAreaOffset();
+        QList<QRectF> cells;
+        for (int row = 1; row <= job->PRowCount(); ++row)
+            for (int col = 1; col <= job->PColCount(); ++col) {
+                const QRect r = job->GetLabelRect(row, col).toQRect().translated(offset);
+                cells << QRectF(r.x() * mmPerPixel, r.y() * mmPerPixel, r.width() * mmPerPixel, r.height() * mmPerPixel)
+                             .adjusted(-0.2, -0.2, 0.2, 0.2);
+            }
+
+        // The columns the layout prints as text (the file number prints as colour text and
+        // barcode in the Professional layouts, and is read from the barcode).
+        QList<int> textColumns;
+        if (f.module.Professional()) {
+            TDesignPanel* panel = f.templates.DesignPanel();
+            for (int i = 0; i < panel->ControlCount(); ++i) {
+                const QObject* e = panel->Controls(i);
+                if (QLatin1String(e->metaObject()->className()) == QLatin1String("TDesignText")
+                    && e->property("CaptionTyp").toInt() == ltData)
+                    textColumns << e->property("CaptionField").toInt();
+            }
+        } else {
+            TLabelDesign* design = f.templates.LabelDesign();
+            for (int i = 0; i < qMin(job->MaxFields(), design->FieldsCount()); ++i)
+                if (design->GetField(i)->Styles().testFlag(fsPrint))
+                    textColumns << design->GetField(i)->Column();
+        }
+        QVERIFY(!textColumns.isEmpty());
+        const QList<PdfTools::Word> words = PdfTools::pdfWords(pdf, 1);
+        for (int c : std::as_const(textColumns)) {
+            const QStringList valueWords
+                = (c == 1 ? kFileNumbers.join(QLatin1Char(' ')) : values.at(c - 1)).split(QLatin1Char(' '));
+            for (const QString& part : valueWords) {
+                int found = 0;
+                for (const PdfTools::Word& w : words) {
+                    if (w.text != part)
+                        continue;
+                    ++found;
+                    const QString where = QStringLiteral("%1: \"%2\" at (%3, %4) %5 x %6 mm")
+                                              .arg(name, w.text)
+                                              .arg(w.box.x(), 0, 'f', 1)
+                                              .arg(w.box.y(), 0, 'f', 1)
+                                              .arg(w.box.width(), 0, 'f', 1)
+                                              .arg(w.box.height(), 0, 'f', 1);
+                    QVERIFY2(
+                        qMin(w.box.width(), w.box.height()) >= 1.5, qPrintable(where + QLatin1String(": too small")));
+                    QVERIFY2(std::any_of(
+                                 cells.begin(), cells.end(), [&](const QRectF& cell) { return cell.contains(w.box); }),
+                        qPrintable(where + QLatin1String(": not inside a label")));
+                }
+                QVERIFY2(found > 0, qPrintable(QStringLiteral("%1: \"%2\" is not printed").arg(name, part)));
+            }
+        }
+        if (f.module.Professional()) {
+            QStringList expected = kFileNumbers;
+            expected.sort();
+            QCOMPARE(pageBarcodes(pdf, 1, f.dir), expected);
+        }
+    }
+
     // Each shipped database, each template: records printed through the job into a PDF.
     void shippedTemplatesPrint_data()
     {

@@ -289,9 +289,11 @@ private Q_SLOTS:
         setValues(t, { { "DesignPro", QVariant() } });
         QCOMPARE(Tdm_templates::LayoutText(t, QStringLiteral("DesignPro")), QString());
 
-        // The stored layout reads back into a fresh Standard layout.
+        // The stored layout reads back, once the change is not to be kept.
         design->Field2()->Font()->SetHeight(-11);
+        f.ui.askAnswers = { UiService::No };
         f.templates.RefreshTemplates();
+        QCOMPARE(f.ui.asks().size(), 1);
         QCOMPARE(design->Field2()->Font()->Height(), -20);
     }
 

@@ -11,13 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     const QChar delimiters[] = { u';', u',', u'\t', u'|' };
     const QChar quotes[] = { u'"', u'\'', QChar(), u'"' };
-    const QString text
-        = TextTableReader::Decode(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
-            (mode & 0x40)       ? Exchange::TextEncoding::Auto
-                : (mode & 0x10) ? Exchange::TextEncoding::Utf8
-                                : Exchange::TextEncoding::Windows1252);
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const Exchange::TextEncoding encoding = (mode & 0x40) ? Exchange::TextEncoding::Auto
+        : (mode & 0x10)                                   ? Exchange::TextEncoding::Utf8
+                                                          : Exchange::TextEncoding::Windows1252;
     FuzzImport::run(
-        [&] { return std::make_unique<TextTableReader>(text, delimiters[mode & 3], quotes[(mode >> 2) & 3]); },
+        [&] {
+            return std::make_unique<TextTableReader>(
+                bytes, QStringLiteral("fuzz"), delimiters[mode & 3], quotes[(mode >> 2) & 3], encoding);
+        },
         mode & 0x20);
     return 0;
 }

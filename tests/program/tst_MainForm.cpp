@@ -14,6 +14,8 @@
 #include "printing/TPreview.h"
 #include "sql/SqlDatabase.h"
 #include "sql/SqlTable.h"
+#include "standard/TLabelDesign.h"
+#include "standard/TPControl.h"
 #include "widgets/TDBNavigator.h"
 #include "widgets/TPropertyInspector.h"
 #include "windows/TfTemplateSetup.h"
@@ -38,6 +40,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 
@@ -60,6 +63,16 @@ QString snapshot(Program& p)
     parts << QString::number(w->g_main()->SelectedRecordRows().size());
     parts << p.records().join(QLatin1Char(';'));
     return parts.join(QLatin1Char('/'));
+}
+
+// Field 2's horizontal alignment in the Standard layout stored in template id of db.
+THAlignment storedField2Alignment(const QString& db, int id)
+{
+    const QByteArray units = templateValue(db, QStringLiteral("Design"), id).toByteArray();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), units.size() / 2);
+    TLabelDesign design;
+    design.LoadFromString(text);
+    return design.Field2()->HAlignment();
 }
 
 // Sends keys where a user's typing goes: into the cell's editor while one is open.
@@ -314,11 +327,11 @@ private Q_SLOTS:
         auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
         QVERIFY(editor);
         QVERIFY(editor->completer());
-        QCOMPARE(editor->completer()->model(), dm()->tiAutoEdit()->Model());
+        QCOMPARE(editor->completer()->model(), dm()->tiAutoEdit()->Model(QStringLiteral("Name")));
         QCOMPARE(editor->maxLength(), 40);
         pressKey(grid, Qt::Key_Return);
         QCOMPARE(p.records(), QStringList { "|Müller|||" });
-        QVERIFY(dm()->tiAutoEdit()->Items().contains(QStringLiteral("Müller")));
+        QVERIFY(dm()->tiAutoEdit()->Items(QStringLiteral("Name")).contains(QStringLiteral("Müller")));
         // The next cell of the same record is current, not the new-record row.
         QCOMPARE(grid->currentIndex().row(), 0);
         QCOMPARE(grid->currentIndex().column(), 3);
@@ -444,30 +457,106 @@ private Q_SLOTS:
         QVERIFY(QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // The two grids take the two row styles the other way round: the records' grid starts
+    // with the first (yellow), the template setup's with the second (blue).
+    void rowColours_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<bool>("firstYellow");
+        QTest::newRow("records") << "records" << true;
+        QTest::newRow("template setup") << "template setup" << false;
+    }
     void rowColours()
     {
+        QFETCH(QString, grid);
+        QFETCH(bool, firstYellow);
         Program p;
         Tfmain* w = p.fmain();
         QVERIFY(p.showAndOpen(p.folder.standardDb(), QSize(900, 600)));
         for (int i = 1; i <= 3; ++i)
             p.addRecord({ QStringLiteral("A%1").arg(i) });
-        TfmainGrid* grid = w->g_main();
-        QAbstractItemModel* m = grid->model();
-        const QColor yellow(255, 255, 185), blue(193, 218, 244);
-        QCOMPARE(m->data(m->index(0, 1), Qt::BackgroundRole).value<QColor>(), yellow);
-        QCOMPARE(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), blue);
-        QCOMPARE(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), yellow);
-        QVERIFY(!m->data(m->index(3, 1), Qt::BackgroundRole).isValid());
-        QCOMPARE(m->headerData(3, Qt::Vertical).toString(), QStringLiteral("*"));
-
-        grid->clearSelection();
-        grid->selectionModel()->clearCurrentIndex();
-        const QImage image = grid->viewport()->grab().toImage();
-        for (int row = 0; row < 2; ++row) {
-            const QRect cell = grid->visualRect(m->index(row, 5));
-            const QColor seen = image.pixelColor(cell.right() - 4, cell.center().y());
-            QCOMPARE(seen, row == 0 ? yellow : blue);
+        QTableView* view = w->g_main();
+        int column = 5;
+        if (grid == QLatin1String("template setup")) {
+            TfTemplateSetup* setup = fTemplateSetup();
+            setup->show();
+            QVERIFY(QTest::qWaitForWindowExposed(setup));
+            view = setup->g_templates();
+            column = 1;
         }
+        QAbstractItemModel* m = view->model();
+        QCOMPARE(m->rowCount(), grid == QLatin1String("records") ? 4 : 3);
+        const auto background = [m](int row) {
+            const QVariant v = m->data(m->index(row, 1), Qt::BackgroundRole);
+            return v.typeId() == QMetaType::QBrush ? v.value<QBrush>().color() : v.value<QColor>();
+        };
+        const QColor yellow(255, 255, 185), blue(193, 218, 244);
+        const QColor odd = firstYellow ? yellow : blue, even = firstYellow ? blue : yellow;
+        QCOMPARE(background(0), odd);
+        QCOMPARE(background(1), even);
+        QCOMPARE(background(2), odd);
+        if (grid == QLatin1String("records")) {
+            QVERIFY(!m->data(m->index(3, 1), Qt::BackgroundRole).isValid());
+            QCOMPARE(m->headerData(3, Qt::Vertical).toString(), QStringLiteral("*"));
+        }
+
+        view->clearSelection();
+        view->selectionModel()->clearCurrentIndex();
+        const QImage image = view->viewport()->grab().toImage();
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = view->visualRect(m->index(row, column));
+            const QColor seen = image.pixelColor(cell.right() - 4, cell.center().y());
+            QCOMPARE(seen, row % 2 == 0 ? odd : even);
+        }
+        if (grid == QLatin1String("template setup"))
+            fTemplateSetup()->hide();
+    }
+
+    // Each column completes from what was typed into it, never from another column.
+    void eachColumnCompletesFromItsOwnValues_data()
+    {
+        QTest::addColumn<int>("typedColumn");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("probedColumn");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("file number in its column") << 1 << "2023/17" << 1 << "20" << QStringList { "2023/17" };
+        QTest::newRow("file number not in Jahr") << 1 << "2023/17" << 4 << "20" << QStringList();
+        QTest::newRow("name in its column")
+            << 2 << QString::fromUtf8("Müller") << 2 << "m" << QStringList { QString::fromUtf8("Müller") };
+        QTest::newRow("name not in Vorname") << 2 << QString::fromUtf8("Müller") << 3 << "M" << QStringList();
+        QTest::newRow("remark not in file number") << 5 << "Akte rot" << 1 << "A" << QStringList();
+    }
+    void eachColumnCompletesFromItsOwnValues()
+    {
+        QFETCH(int, typedColumn);
+        QFETCH(QString, typed);
+        QFETCH(int, probedColumn);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, offered);
+        Program p;
+        Tfmain* w = p.fmain();
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        TfmainGrid* grid = w->g_main();
+        w->activateWindow();
+        grid->setFocus();
+        grid->FocusCell(0, typedColumn);
+        typeInto(grid, typed);
+        pressKey(grid, Qt::Key_Return);
+        QVERIFY(grid->CommitEdit());
+        QCOMPARE(p.records().size(), 1);
+
+        grid->FocusCell(1, probedColumn);
+        typeInto(grid, prefix);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(editor && editor->completer());
+        QCompleter* completer = editor->completer();
+        completer->setCompletionPrefix(editor->text());
+        QStringList seen;
+        for (int i = 0; completer->setCurrentRow(i); ++i)
+            seen << completer->currentCompletion();
+        QCOMPARE(seen, offered);
+        pressKey(grid, Qt::Key_Escape);
     }
 
     void gridLayoutIsStoredAndRestored()
@@ -733,26 +822,156 @@ private Q_SLOTS:
         QVERIFY(!dm_templates()->MemLabel()->Active());
     }
 
-    // The navigator's Insert appends exactly one record at the end, the cursor in its first cell.
-    void navigatorInsertAppendsOneRecord()
+    // The navigator's Insert opens the new record at the end, the cursor in its first cell; it
+    // is posted only once something is typed, and left untouched it is no record at all.
+    void navigatorInsertPostsNothingUntilTyped_data()
     {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("type") << "type";
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("click another row") << "click";
+        QTest::newRow("print all") << "print all";
+        QTest::newRow("exit") << "exit";
+    }
+    void navigatorInsertPostsNothingUntilTyped()
+    {
+        QFETCH(QString, then);
         Program p;
         Tfmain* w = p.fmain();
         QVERIFY(p.showAndOpen(p.folder.standardDb()));
         p.addRecord({ QStringLiteral("A1") });
         p.addRecord({ QStringLiteral("A2") });
+        dm()->SetDataModified(false);
+        Printed printed;
+        capturePrinting(w, printed);
         TfmainGrid* grid = w->g_main();
+        w->activateWindow();
         grid->FocusCell(0, 2);
         QCOMPARE(dm()->MemData()->RecNo(), 1);
         w->cxNav()->Action(TDBNavigator::nbInsert)->trigger();
-        QCOMPARE(p.records(), (QStringList { "A1||||", "A2||||", "||||" }));
         QCOMPARE(grid->currentIndex().row(), 2);
         QCOMPARE(grid->currentIndex().column(), 1);
         QVERIFY(grid->IsEditing());
-        typeInto(grid, QStringLiteral("A3"));
-        pressKey(grid, Qt::Key_Return);
-        QCOMPARE(p.records(), (QStringList { "A1||||", "A2||||", "A3||||" }));
+        const QStringList two { "A1||||", "A2||||" };
+        QCOMPARE(p.records(), two);
+        QVERIFY(!dm()->IsDataModified());
+        if (then == QLatin1String("type")) {
+            typeInto(grid, QStringLiteral("A3"));
+            pressKey(grid, Qt::Key_Return);
+            QCOMPARE(p.records(), (QStringList { "A1||||", "A2||||", "A3||||" }));
+            QVERIFY(dm()->IsDataModified());
+        } else if (then == QLatin1String("escape")) {
+            pressKey(grid, Qt::Key_Escape);
+            QVERIFY(!grid->IsEditing());
+        } else if (then == QLatin1String("click")) {
+            clickRow(grid, 0);
+            QCOMPARE(grid->currentIndex().row(), 0);
+        } else if (then == QLatin1String("print all")) {
+            dm()->a_printAll()->trigger();
+            QCOMPARE(printed.rows, two);
+        } else {
+            p.ui.confirmAnswers = { true };
+            dm()->a_exit()->trigger();
+            QVERIFY(!w->isVisible());
+            // Nothing changed: only the question whether to end the program.
+            QCOMPARE(p.ui.confirms(), QStringList { dm()->GetLangText(QStringLiteral("str_prg_exit")) });
+        }
+        if (then != QLatin1String("type") && then != QLatin1String("exit")) {
+            QCOMPARE(p.records(), two);
+            QVERIFY(!dm()->IsDataModified());
+        }
         QCOMPARE(p.ui.errors(), QStringList());
+    }
+
+    // A value with a character the field cannot hold is refused with the German message, and
+    // nothing typed is lost: the cell stays open with the value, the refused character
+    // selected, so that typing on corrects it; every key after that goes where it belongs.
+    void aRefusedCharacterKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<bool>("newRecord");
+        for (const bool newRecord : { true, false }) {
+            const char* where = newRecord ? "new record" : "existing record";
+            for (const char* leave : { "Tab", "Enter", "Backtab", "Ctrl+Tab", "click", "print all", "exit" })
+                QTest::addRow("%s, %s", leave, where) << QString::fromLatin1(leave) << newRecord;
+        }
+    }
+    void aRefusedCharacterKeepsWhatWasTyped()
+    {
+        QFETCH(QString, leave);
+        QFETCH(bool, newRecord);
+        Program p;
+        Tfmain* w = p.fmain();
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        p.addRecord({ QStringLiteral("A1"), QStringLiteral("N1"), QStringLiteral("Alt") });
+        dm()->SetDataModified(false);
+        Printed printed;
+        capturePrinting(w, printed);
+        TfmainGrid* grid = w->g_main();
+        w->activateWindow();
+        grid->setFocus();
+        const int row = newRecord ? 1 : 0;
+        grid->FocusCell(row, 3);
+        typeInto(grid, QString::fromUtf8("Ayşe"));
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(editor);
+        const QString name = QString::fromUtf8("Ayşe");
+        if (leave == QLatin1String("Tab") || leave == QLatin1String("Enter") || leave == QLatin1String("Backtab"))
+            pressKey(grid,
+                leave == QLatin1String("Tab")         ? Qt::Key_Tab
+                    : leave == QLatin1String("Enter") ? Qt::Key_Return
+                                                      : Qt::Key_Backtab);
+        else if (leave == QLatin1String("Ctrl+Tab"))
+            QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+        else if (leave == QLatin1String("click"))
+            clickRow(grid, newRecord ? 0 : 1);
+        else if (leave == QLatin1String("print all"))
+            dm()->a_printAll()->trigger();
+        else {
+            p.ui.confirmAnswers = { true, true };
+            dm()->a_exit()->trigger();
+            QVERIFY(w->isVisible());
+            QCOMPARE(p.ui.confirms(), QStringList());
+        }
+        // One box, in German, naming the field and the character.
+        const QStringList errors = p.ui.errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("Vorname")) && errors.first().contains(QString::fromUtf8("ş"))
+                && errors.first().contains(QStringLiteral("Zeichen")),
+            qPrintable(errors.first()));
+        QCOMPARE(printed.calls, 0);
+        // The cell keeps the value, the cursor on the refused character; the records are as before.
+        QVERIFY(grid->IsEditing());
+        QCOMPARE(grid->indexWidget(grid->currentIndex()), editor);
+        QCOMPARE(grid->currentIndex().row(), row);
+        QCOMPARE(grid->currentIndex().column(), 3);
+        QCOMPARE(editor->text(), name);
+        QCOMPARE(editor->selectedText(), QString::fromUtf8("ş"));
+        QCOMPARE(editor->cursorPosition(), 2);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(p.records(), QStringList { "A1|N1|Alt||" });
+        QVERIFY(!dm()->IsDataModified());
+
+        // The user types the one letter and goes on with the record.
+        typeInto(grid, QStringLiteral("s"));
+        pressKey(grid, Qt::Key_Tab);
+        typeInto(grid, QStringLiteral("1990"));
+        pressKey(grid, Qt::Key_Tab);
+        QCOMPARE(p.records(),
+            newRecord ? (QStringList { "A1|N1|Alt||", "||Ayse|1990|" }) : (QStringList { "A1|N1|Ayse|1990|" }));
+        QCOMPARE(p.ui.errors().size(), 1);
+
+        // Escape takes a refused value back as any other.
+        grid->FocusCell(0, 5);
+        typeInto(grid, QString::fromUtf8("€ ok, ✓"));
+        pressKey(grid, Qt::Key_Tab);
+        QCOMPARE(p.ui.errors().size(), 2);
+        QVERIFY(grid->IsEditing());
+        editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        QCOMPARE(editor->selectedText(), QString::fromUtf8("✓"));
+        pressKey(grid, Qt::Key_Escape);
+        QVERIFY(!grid->IsEditing());
+        QCOMPARE(p.records().first().section(QLatin1Char('|'), 4), QString());
     }
 
     // A record whose last value is still in its cell's editor (typed into the new-record row)
@@ -899,6 +1118,88 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), shownRows);
         QCOMPARE(dm()->MemData()->RecNo(), 2);
         QVERIFY(dm()->IsDataModified());
+    }
+
+    // A change in the Standard inspector is asked about before anything replaces it: another
+    // template, another database, quitting, the template setup closing. Yes stores it in its
+    // template, No drops it (the stored layout is in force), Cancel keeps it in force and,
+    // where it can, stops what asked.
+    void changedStandardLayoutIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("answer");
+        for (const char* path : { "template", "database", "quit", "setup" })
+            for (const auto& [name, answer] : { std::pair { "Yes", UiService::Yes }, std::pair { "No", UiService::No },
+                     std::pair { "Cancel", UiService::Cancel } })
+                QTest::addRow("%s, %s", path, name) << path << int(answer);
+    }
+    void changedStandardLayoutIsAskedAbout()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, answer);
+        Program p;
+        Tfmain* w = p.fmain();
+        QSignalSpy closed(w, &Tfmain::Closed);
+        QVERIFY(p.showAndOpen(p.folder.standardDb()));
+        Tdm_templates* templates = dm_templates();
+        const int id = int(templates->CurrentTemplateID());
+        const THAlignment stored = storedField2Alignment(p.folder.standardDb(), id);
+        QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), stored);
+        // Feld 2, Horizontal: taLeft is the second button, taRight the fourth.
+        const THAlignment changed = stored == taRight ? taLeft : taRight;
+        TInspectorItem* row = nullptr;
+        for (TInspectorItem* it : w->NxInsp()->Items())
+            if (it->MapProperty() == QLatin1String("Field2.HAlignment"))
+                row = it;
+        QVERIFY(row);
+        w->NxInsp()->ClickButton(row, changed == taRight ? 3 : 1);
+        QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), changed);
+        QVERIFY(templates->LabelDesignChanged());
+
+        p.ui.log.clear();
+        p.ui.askAnswers = { UiService::Answer(answer) };
+        if (path == QLatin1String("template")) {
+            w->lcb_layout()->setCurrentIndex(1);
+            Q_EMIT w->lcb_layout()->activated(1);
+        } else if (path == QLatin1String("database")) {
+            p.ui.confirmAnswers = { true }; // close the open database
+            p.open(p.folder.professionalDb());
+        } else if (path == QLatin1String("quit")) {
+            p.ui.confirmAnswers = { true }; // end the program
+            dm()->a_exit()->trigger();
+        } else {
+            TfTemplateSetup* setup = fTemplateSetup();
+            setup->show();
+            p.ui.confirmAnswers = { true }; // close the window
+            setup->close();
+            QVERIFY(!setup->isVisible());
+        }
+        QCOMPARE(p.ui.asks(),
+            QStringList {
+                QString::fromUtf8("Das Etikettenlayout wurde geändert.\nMöchten Sie die Änderungen speichern?") });
+        QCOMPARE(p.ui.errors(), QStringList());
+        QCOMPARE(storedField2Alignment(p.folder.standardDb(), id), answer == UiService::Yes ? changed : stored);
+        const bool stopped = answer == UiService::Cancel && path != QLatin1String("setup");
+        if (path == QLatin1String("template"))
+            QCOMPARE(templates->CurrentTemplateID() == id, stopped);
+        if (path == QLatin1String("database"))
+            QCOMPARE(dm()->db()->Location() == p.folder.standardDb(), stopped);
+        if (path == QLatin1String("quit"))
+            QCOMPARE(closed.size(), stopped ? 0 : 1);
+        if (answer == UiService::Cancel) {
+            // Everything stays: the change is in force and still counts as changed.
+            QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), changed);
+            QVERIFY(templates->LabelDesignChanged());
+            QCOMPARE(w->lcb_layout()->currentData().toInt(), id);
+            return;
+        }
+        QVERIFY(!templates->LabelDesignChanged());
+        if (path == QLatin1String("template") || path == QLatin1String("setup")) {
+            // Back on the template, or still on it: what is in force is what it stores.
+            templates->SelectTemplate(id);
+            QCOMPARE(templates->LabelDesign()->Field2()->HAlignment(), answer == UiService::Yes ? changed : stored);
+            QCOMPARE(p.ui.asks().size(), 1);
+        }
     }
 
     void closeQuestions_data()

@@ -6,6 +6,7 @@
 #include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
 #include "datafile/MemoryStream.h"
+#include "datafile/TdxMemDataStreamer.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -154,6 +155,78 @@ private Q_SLOTS:
         // The file is read whole; nothing is made per descriptor.
         const qint64 grown = TestSupport::peakMemory() - before;
         QVERIFY2(grown < size + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
+    }
+
+    // A file of more records than an import may bring is refused before a record is stored:
+    // one-byte records (a null string) would otherwise fill the memory. The dataset keeps its
+    // records. Second in its process, after a test of a lower peak.
+    void tooManyRecordsAreRefusedCheaply_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("twenty million") << 20'000'000 << true;
+        QTest::newRow("one more than the limit") << MaxLabelDataRecords + 1 << true;
+        QTest::newRow("as many as the limit") << MaxLabelDataRecords << false;
+    }
+    void tooManyRecordsAreRefusedCheaply()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, refused);
+        QCOMPARE(MaxLabelDataRecords, 1048576);
+        // "Name", a string of 10, then a null flag byte per record.
+        QByteArray file = hex(kHeader191) + hex("01 00 00 00 0A 00 00 00 01 00 05 00 4E 61 6D 65 00");
+        file.append(records, '\0');
+        auto ds = labelRecords();
+        appendRow(*ds, { QStringLiteral("old") });
+        appendRow(*ds, { QStringLiteral("older"), QStringLiteral("x"), 2 });
+        const qint64 before = TestSupport::peakMemory();
+        const QString message = load(*ds, file);
+        if (refused) {
+            QCOMPARE(message,
+                QStringLiteral("The label data file holds more than 1048576 records; the program does not load that "
+                               "many. The label records stay as they are."));
+            QCOMPARE(rows(*ds), (QStringList { "old|<null>|<null>", "older|x|2" }));
+            const qint64 grown = TestSupport::peakMemory() - before;
+            QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QString::number(grown)));
+        } else {
+            QCOMPARE(message, QString());
+            QCOMPARE(ds->StoredRecordCount(), records);
+            QVERIFY(ds->StoredIsNull(records - 1, 1));
+        }
+    }
+
+    // What the reader would refuse is not written: the old file stays.
+    void tooManyRecordsAreNotWritten()
+    {
+        const QString path = TestSupport::tempDir() + QStringLiteral("/viele.tvd2");
+        writeFile(path, "old");
+        TdxMemData ds;
+        ds.AddField(QStringLiteral("Count"), ftInteger);
+        ds.Open();
+        ds.SetLoadFlag(true);
+        ds.ReserveStoredRecords(MaxLabelDataRecords + 1);
+        for (int i = 0; i <= MaxLabelDataRecords; ++i)
+            ds.FinishStoredRecord(ds.AppendStoredRecord());
+        ds.SetLoadFlag(false);
+        QString message;
+        try {
+            SaveToBinaryFile(ds, path);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        QCOMPARE(message,
+            QStringLiteral("The label records hold 1048577 records; a label data file holds at most 1048576, the "
+                           "program loads no more. Delete records before you save."));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        // One fewer is written and read back.
+        ds.Last();
+        ds.Delete();
+        SaveToBinaryFile(ds, path);
+        TdxMemData back;
+        back.AddField(QStringLiteral("Count"), ftInteger);
+        back.Open();
+        LoadFromBinaryFile(back, path);
+        QCOMPARE(back.StoredRecordCount(), MaxLabelDataRecords);
     }
 
     void emptyIdxMapIsThe33ByteStream()
@@ -342,6 +415,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         const QByteArray two = twoFieldsFile();
         const QByteArray twoHead = hex(kTwoFieldsHead);
+        // What a failed copy leaves: the program never writes a file without its header.
+        QTest::newRow("empty file") << QByteArray();
         QTest::newRow("two bytes") << hex("56 65");
         QTest::newRow("version cut short") << hex("56 65 72 8F C2 F5 28");
         QTest::newRow("no descriptor count") << hex(kHeader191);
@@ -458,7 +533,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("records");
-        QTest::newRow("empty file") << QByteArray() << 0;
         QTest::newRow("idxMap") << hex(kIdxMap) << 0;
         QTest::newRow("no fields, no records") << hex(kHeader191) + hex("00 00 00 00") << 0;
         QTest::newRow("as many descriptors as a table has columns")

@@ -15,6 +15,7 @@
 #include "widgets/TDBNavigator.h"
 #include "windows/TfTemplateSetup.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -86,13 +87,13 @@ struct SetupFixture {
     TfTemplateSetup* w = nullptr;
     std::unique_ptr<TfTemplateSetup> owner;
     // texts: the window takes its texts from the program's language file.
-    explicit SetupFixture(int templates = 3, bool texts = false)
+    explicit SetupFixture(int templates = 3, bool texts = false, const QString& userData = defaultUserData())
     {
         if (texts) {
             QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
             language = std::make_unique<Tdm_language>();
         }
-        file = makeTemplateDb(f.dir + QStringLiteral("/Vorlagen.tdbd"), defaultUserData(), QString(), kSchema);
+        file = makeTemplateDb(f.dir + QStringLiteral("/Vorlagen.tdbd"), userData, QString(), kSchema);
         const QList<QVariantList> rows = {
             { "Etiketten 70 x 36", 5, 4.5, 0, 0, 4.5, 3, 0, 8, 0, 297, 210, 70, 36, 0, "poLeft2Right" },
             { "Ordnerruecken", 3, 10, 10, 10, 10, 5, 2, 1, 0, 297, 210, 38, 190, 24, "poTop2Bottom" },
@@ -422,6 +423,57 @@ private Q_SLOTS:
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(stored.first().at(i).toString(), expected.at(i).toString());
         QCOMPARE(s.module.log.last(), QStringLiteral("apply 4"));
+    }
+
+    // The number of fields is refused where it is typed when the Standard layout (five fields)
+    // or the label records have fewer, with the range in German; the template keeps its number.
+    void numberOfFieldsWithinTheLayout_data()
+    {
+        QTest::addColumn<QString>("userData");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("most"); // 0: taken
+        const QString four = defaultUserData();
+        const QString six = four + QStringLiteral(", Bemerkung VARCHAR(60), Abteilung VARCHAR(30)");
+        QTest::newRow("four record fields, 4") << four << "4" << 0;
+        QTest::newRow("four record fields, 5") << four << "5" << 4;
+        QTest::newRow("six record fields, 5") << six << "5" << 0;
+        QTest::newRow("six record fields, 6") << six << "6" << 5;
+        QTest::newRow("six record fields, 9") << six << "9" << 5;
+        QTest::newRow("one") << six << "1" << 0;
+        QTest::newRow("none") << six << "0" << 5;
+        QTest::newRow("negative") << six << "-2" << 5;
+    }
+    void numberOfFieldsWithinTheLayout()
+    {
+        QFETCH(QString, userData);
+        QFETCH(QString, typed);
+        QFETCH(int, most);
+        SetupFixture s(3, true, userData);
+        s.w->g_templatesNavigator()->Click(TDBNavigator::nbLast);
+        s.module.log.clear();
+        auto* spin = qobject_cast<QAbstractSpinBox*>(s.row("NxMaxFields")->Editor());
+        QVERIFY(spin);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(s.t()->State(), TDataSetState::dsBrowse);
+        if (most == 0) {
+            QCOMPARE(s.f.ui.errors(), QStringList());
+            QCOMPARE(s.stored("MaxFields", 3).toInt(), typed.toInt());
+            QCOMPARE(s.module.log, QStringList { "apply 3" });
+            return;
+        }
+        QCOMPARE(s.f.ui.errors(),
+            QStringList {
+                QStringLiteral("Anzahl Felder: Die Anzahl der Felder muss zwischen 1 und %1 liegen.").arg(most) });
+        QCOMPARE(s.stored("MaxFields", 3).toInt(), 2);
+        QCOMPARE(s.row("NxMaxFields")->Value().toInt(), 2);
+        QCOMPARE(s.module.log, QStringList());
+        // The next number in the range is taken.
+        QVERIFY(s.w->NxInsp()->SetItemValue(s.row("NxMaxFields"), 3));
+        QCOMPARE(s.stored("MaxFields", 3).toInt(), 3);
+        QVERIFY(s.row("NxMaxFields")->ErrorText().isEmpty());
     }
 
     void labelButtons()

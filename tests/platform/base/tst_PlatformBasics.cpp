@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/LangText.h"
 #include "base/MathUtil.h"
+#include "base/TextCodec.h"
 #include "base/Win1252.h"
 #include "component/Component.h"
 #include "graphics/TColor.h"
@@ -99,6 +100,55 @@ private Q_SLOTS:
         QCOMPARE(Win1252::toUnicode(QByteArray("\x81")), QString(QChar(0x81)));
         QCOMPARE(Win1252::fromUnicode(QString(QChar(0x81))), QByteArray("\x81"));
     }
+    // One pass over a file's bytes, in pieces of any size, finds what choosing its encoding
+    // needs: whether all of it is UTF-8 (no overlong form, surrogate, code beyond U+10FFFF or
+    // character cut off at the end), the line of the first byte that is not, whether a
+    // character of two or more bytes occurs, and the byte order of UTF-16 by its zero bytes.
+    void textScan_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("badLine"); // 0: valid UTF-8
+        QTest::addColumn<bool>("multibyte");
+        QTest::addColumn<int>("utf16"); // 0 none, 1 little-endian, 2 big-endian
+        QTest::newRow("ASCII") << QByteArray("a;b\r\nc;d\r\n") << 0 << false << 0;
+        QTest::newRow("UTF-8 umlaut and euro") << QByteArray("M\xC3\xBCller\n\xE2\x82\xAC") << 0 << true << 0;
+        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << 0 << true << 0;
+        QTest::newRow("Windows-1252 umlaut in line 2") << QByteArray("a\nM\xFCller") << 2 << false << 0;
+        QTest::newRow("UTF-8, then a Windows-1252 byte in line 3") << QByteArray("\xC3\xA4\n\n\xE4") << 3 << true << 0;
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << 1 << false << 0;
+        QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << 1 << false << 0;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << 1 << false << 0;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 1 << false << 0;
+        QTest::newRow("cut off at the end") << QByteArray("ok\n\xE2\x82") << 2 << false << 0;
+        QTest::newRow("continuation byte alone") << QByteArray("\x80") << 1 << false << 0;
+        QTest::newRow("UTF-16 LE") << QByteArray("A\0;\0\xE4\0\r\0\n\0", 10) << 1 << false << 1;
+        QTest::newRow("UTF-16 BE") << QByteArray("\0A\0;\0\xE4\0\r\0\n", 10) << 1 << false << 2;
+        QTest::newRow("one zero byte in text") << QByteArray(41, 'x') + '\0' + QByteArray(22, 'y') << 0 << false << 0;
+        QTest::newRow("zero bytes everywhere") << QByteArray(16, '\0') << 0 << false << 0;
+        QTest::newRow("odd size") << QByteArray("A\0B\0C", 5) << 0 << false << 0;
+    }
+    void textScan()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, badLine);
+        QFETCH(bool, multibyte);
+        QFETCH(int, utf16);
+        for (const qsizetype piece : { qsizetype(1), qsizetype(2), qsizetype(3), bytes.size() }) {
+            TextCodec::Scan scan;
+            for (qsizetype i = 0; i < bytes.size(); i += piece)
+                scan.add(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
+            scan.finish();
+            QCOMPARE(scan.firstBadLine(), qint64(badLine));
+            QCOMPARE(scan.validUtf8(), badLine == 0);
+            QCOMPARE(scan.multibyteUtf8(), multibyte);
+            QCOMPARE(scan.size(), bytes.size());
+            TextCodec::Encoding order = TextCodec::Encoding::Utf8;
+            QCOMPARE(scan.utf16Order(&order), utf16 != 0);
+            if (utf16)
+                QCOMPARE(order, utf16 == 1 ? TextCodec::Encoding::Utf16LE : TextCodec::Encoding::Utf16BE);
+        }
+    }
+
     void colors()
     {
         QCOMPARE(ColorToQColor(clRed), QColor(255, 0, 0));
