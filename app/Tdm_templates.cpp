@@ -318,7 +318,7 @@ void Tdm_templates::ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job)
                 const QString text = LayoutText(DataSet, QStringLiteral("DesignPro"));
                 const ReadStop read = m_DesignPanel->LoadFromString(text);
                 m_DesignPanel->SetZoom(PrintZoom(Job->PixelsPerInchX()));
-                showLayoutRead(DataSet, &read, text);
+                showLayoutRead(DataSet, &read, text, m_DesignPanel->MetafileElements());
             } catch (...) {
                 showLayoutRead(DataSet, nullptr, QString());
             }
@@ -334,9 +334,10 @@ void Tdm_templates::ApplyTemplate(TDataSet* DataSet, TLabelPrint* Job)
 
 // Status panel 2 names a template whose layout was not read whole (read: nullptr when it could
 // not be read at all), and is emptied again once a layout is read whole.
-void Tdm_templates::showLayoutRead(TDataSet* DataSet, const ReadStop* read, const QString& text)
+void Tdm_templates::showLayoutRead(
+    TDataSet* DataSet, const ReadStop* read, const QString& text, const QStringList& metafiles)
 {
-    if (read && read->Complete()) {
+    if (read && read->Complete() && metafiles.isEmpty()) {
         if (m_layoutErrorShown) {
             m_layoutErrorShown = false;
             dm()->PostStatusText(MainMessages::spEmpty, QString());
@@ -349,12 +350,16 @@ void Tdm_templates::showLayoutRead(TDataSet* DataSet, const ReadStop* read, cons
     } catch (...) {
     }
     QString message;
-    if (read) {
+    if (!read) {
+        message = dm()->GetLangText(QStringLiteral("str_layoutUnreadable"));
+    } else if (!read->Complete()) {
         const QString unread = unreadParts(*read, text);
         message = dm()->GetLangText(QStringLiteral("str_layoutPartlyUnread")).replace(QLatin1String("%l"), unread);
-    } else {
-        message = dm()->GetLangText(QStringLiteral("str_layoutUnreadable"));
     }
+    if (!metafiles.isEmpty())
+        message = (message.isEmpty() ? QString() : message + QLatin1Char(' '))
+            + dm()->GetLangText(QStringLiteral("str_layoutMetafiles"))
+                  .replace(QLatin1String("%l"), metafiles.join(QStringLiteral(", ")));
     m_layoutErrorShown = true;
     dm()->PostStatusText(MainMessages::spEmpty, message.replace(QLatin1String("%s"), name));
 }
@@ -458,8 +463,8 @@ bool Tdm_templates::QuerySaveLabelDesign()
     case UiService::Yes:
         return SaveLabelDesign();
     case UiService::No:
+        // What the template's layout left unread still counts for a later save.
         copyLayout(*m_LabelDesign, *m_storedDesign);
-        m_designUnread.clear();
         return true;
     case UiService::Cancel:
         break;

@@ -103,7 +103,9 @@ private:
     void MemLabelBeforeOpen();
     void idxMapidxLayoutChange();
     void sendCommand(MainMessages::TMainCommandCode code, qint32 argument);
-    void showLayoutRead(TDataSet* DataSet, const ReadStop* read, const QString& text);
+    // metafiles: the image elements the layout holds but cannot draw, named as well.
+    void showLayoutRead(
+        TDataSet* DataSet, const ReadStop* read, const QString& text, const QStringList& metafiles = {});
     QString unreadParts(const ReadStop& read, const QString& text) const;
 
     TSqlTable* m_tTemplates = nullptr;

@@ -88,7 +88,10 @@ QString UnreadParts(const ReadStop& read, const QString& text, const QString& li
     };
     for (const ReadSkip& skip : read.skipped)
         part(skip.line, skip.lastLine, skip.property);
-    if (read.stopped) {
+    // Read whole, but not to be shown as stored (zoom, docking): the reason says why.
+    if (read.stopped && read.line <= 0 && !read.reason.isEmpty()) {
+        parts << read.property + QStringLiteral(": ") + read.reason;
+    } else if (read.stopped) {
         int lines = int(text.count(QLatin1Char('\n')));
         if (!text.endsWith(QLatin1Char('\n')))
             ++lines;

@@ -33,5 +33,6 @@ ReadStop StringToComponent(const QString& text, TComponent* component);
 // What a reading of text left unread, for a message: each skipped line or block and the
 // lines after a stop, joined by ", ". A single line is written as linePattern, a range as
 // linesPattern; in both %l stands for the line or the range "a-b", %s for the property or
-// class. Empty when the reading was complete.
+// class; a stop at line 0 (read whole, but not shown as stored) gives "property: reason".
+// Empty when the reading was complete.
 QString UnreadParts(const ReadStop& read, const QString& text, const QString& linePattern, const QString& linesPattern);

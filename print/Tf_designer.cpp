@@ -292,6 +292,7 @@ public:
         return cls && cls->inherits(&TCustomDesignCtrl::staticMetaObject)
             && cls != &TCustomDesignCtrl::staticMetaObject;
     }
+    void FreeControls(const QList<TComponent*>& controls) override { m_panel->FreeElements(controls); }
 
 private:
     TDesignPanel* m_panel;
@@ -663,6 +664,9 @@ void Tf_designer::LoadLayout()
         if (!m_unread.isEmpty())
             PrintUi::ShowMessage(
                 PrintUi::LangText(QStringLiteral("str_layoutPartlyRead")).replace(QLatin1String("%s"), m_unread));
+        if (const QStringList metafiles = lp_main->MetafileElements(); !metafiles.isEmpty())
+            PrintUi::ShowMessage(PrintUi::LangText(QStringLiteral("str_metafilesNotDrawn"))
+                                     .replace(QLatin1String("%s"), metafiles.join(QStringLiteral(", "))));
     } catch (const Exception& e) {
         // An unreadable layout opens an empty surface; the field keeps it until a save.
         lp_main->DeleteControls();
@@ -823,10 +827,10 @@ void Tf_designer::DeleteSelected()
 {
     ui->Insp->SetInstance(nullptr);
     TFormDesigner* d = ui->Designer;
-    forgetLocks(d->SelectedControls());
-    while (d->SelectionCount() > 0)
-        delete d->Selection(0);
+    const QList<TComponent*> gone = d->SelectedControls();
+    forgetLocks(gone);
     d->ClearSelection();
+    lp_main->FreeElements(gone);
     d->UpdateGrabHandles();
 }
 

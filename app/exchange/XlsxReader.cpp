@@ -221,7 +221,7 @@ QVariant XlsxReader::readCell(int* column)
     const int style = a.value(QStringLiteral("s")).toInt();
     QString value;
     QString inlineText;
-    bool hasValue = false, hasInline = false;
+    bool hasValue = false, hasInline = false, hasFormula = false;
     while (!m_xml.atEnd()) {
         const auto token = m_xml.readNext();
         if (token == QXmlStreamReader::EndElement && m_xml.name() == QLatin1String("c"))
@@ -234,13 +234,17 @@ QVariant XlsxReader::readCell(int* column)
         } else if (m_xml.name() == QLatin1String("is")) {
             inlineText = readTextElement(m_xml);
             hasInline = true;
+        } else if (m_xml.name() == QLatin1String("f")) {
+            hasFormula = true;
+            m_xml.skipCurrentElement();
         } else {
             m_xml.skipCurrentElement();
         }
     }
     if (type == QLatin1String("inlineStr"))
         return hasInline ? QVariant(inlineText) : QVariant();
-    if (!hasValue)
+    // A formula whose result was never computed (script libraries write none) is an empty cell.
+    if (!hasValue || (hasFormula && value.isEmpty()))
         return QVariant();
     if (type == QLatin1String("s")) {
         bool ok = false;

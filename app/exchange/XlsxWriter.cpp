@@ -11,7 +11,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <dlfcn.h>
+#include <locale.h>
 
 namespace
 {
@@ -62,6 +64,29 @@ const XlsxApi& api()
         throw Exception(LangText("err_xlsx_library", { loaded.error }));
     return loaded;
 }
+// libxlsxwriter prints its numbers (cell values, margins, widths) with the C library, which
+// follows the process's locale: Qt takes it from the environment, and a German one writes
+// "0,7". Its calls run in the C locale of this thread.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        if (c)
+            m_before = uselocale(c);
+    }
+    ~CNumbers()
+    {
+        if (m_before)
+            uselocale(m_before);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_before = locale_t(0);
+};
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& fileName)
@@ -72,8 +97,10 @@ XlsxWriter::XlsxWriter(const QString& fileName)
 XlsxWriter::~XlsxWriter()
 {
     // An unfinished workbook still has to be closed to free it; TempTarget removes its file.
-    if (m_book)
+    if (m_book) {
+        const CNumbers numbers;
         api().workbook_close(m_book);
+    }
 }
 
 void XlsxWriter::check(int error, int column)
@@ -87,6 +114,7 @@ void XlsxWriter::check(int error, int column)
 
 void XlsxWriter::Begin(const QVector<Column>& columns, bool headerLine)
 {
+    const CNumbers numbers;
     m_columns = columns;
     m_temp = std::make_unique<TempTarget>(m_fileName);
     const QByteArray path = QFile::encodeName(m_temp->Path());
@@ -123,6 +151,7 @@ void XlsxWriter::WriteRow(const QVector<QVariant>& values)
 {
     if (m_row >= kMaxRows)
         throw EConvertError(LangText("err_xlsx_rows", { QString::number(kMaxRows) }));
+    const CNumbers numbers;
     const lxw_row_t row = lxw_row_t(m_row);
     for (qsizetype c = 0; c < values.size(); ++c) {
         const QVariant& v = values.at(c);
@@ -180,11 +209,17 @@ void XlsxWriter::Finish()
 {
     lxw_workbook* book = m_book;
     m_book = nullptr;
-    const lxw_error error = api().workbook_close(book);
+    lxw_error error;
+    int why;
+    {
+        const CNumbers numbers;
+        error = api().workbook_close(book);
+        why = errno;
+    }
     if (error != LXW_NO_ERROR)
         throw EFileError(LangText("err_write_file",
             { QDir::toNativeSeparators(m_fileName),
-                error == LXW_ERROR_CREATING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ? SystemErrorText(errno)
+                error == LXW_ERROR_CREATING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ? SystemErrorText(why)
                                                                                              : QString() }));
     m_temp->Commit();
 }

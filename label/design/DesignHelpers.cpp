@@ -21,8 +21,8 @@ int MMToPixelsZoom(int zoom, double mm)
 {
     checkZoom(zoom);
     const double px = MMToPixels(mm) * zoom / 100;
-    // Beyond this no label is meaningful, and the conversion to int would be undefined.
-    if (!(std::fabs(px) < 1e9))
+    // Beyond this the conversion to int would soon be undefined.
+    if (!(std::fabs(px) < kMaxPixels))
         throw Exception(LangText("err_mm_range", { QString::number(mm) }));
     return Round(px);
 }
@@ -39,8 +39,5 @@ double PixelsToMMZoom(int px, int zoom)
 QString MakeUniqueName(const TComponent* owner, const QString& className)
 {
     const QString base = className.mid(1);
-    int n = 1;
-    while (owner && owner->FindComponent(base + QString::number(n)))
-        ++n;
-    return base + QString::number(n);
+    return owner ? owner->UniqueName(base) : base + QLatin1Char('1');
 }

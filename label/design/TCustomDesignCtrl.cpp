@@ -84,12 +84,32 @@ void TCustomDesignCtrl::SetAlign(TAlign align)
 {
     if (align == m_align)
         return;
+    const TAlign old = m_align;
     m_align = align;
     // Undocked, the element goes back to the place and size of its millimetres.
     if (align == alNone)
         SetZoom(m_zoom);
-    if (TDesignPanel* panel = GetDesignPanel(); panel && !IsLoading())
+    TDesignPanel* panel = GetDesignPanel();
+    if (!panel || IsLoading())
+        return;
+    if (align == alNone) {
         panel->AlignControls();
+        return;
+    }
+    // Docked where no pixel can take it, it stays as it was (unless the docking did not fit
+    // before either: then it is not what stands in the way).
+    const bool fitted = panel->Docked();
+    try {
+        panel->AlignControlsOrThrow();
+    } catch (const Exception&) {
+        if (!fitted)
+            return;
+        m_align = old;
+        if (old == alNone)
+            SetZoom(m_zoom);
+        panel->AlignControls();
+        throw;
+    }
 }
 
 void TCustomDesignCtrl::AlignChanged()
@@ -117,13 +137,33 @@ void TCustomDesignCtrl::setMM(double& field, double mm, void (TCustomDesignCtrl:
         return;
     // Converted before it is stored, so that a value out of range leaves the old one.
     const int px = MMToPixel(mm);
+    const double old = field;
     field = mm;
     {
         BoundsLocker lock(this);
         (this->*setPixel)(px);
     }
+    TDesignPanel* panel = m_align != alNone && !IsLoading() ? GetDesignPanel() : nullptr;
+    if (panel) {
+        // A size that would dock this or another element beyond the pixels leaves the old one.
+        const bool fitted = panel->Docked();
+        try {
+            panel->AlignControlsOrThrow();
+        } catch (const Exception&) {
+            if (!fitted) {
+                Repaint();
+                return;
+            }
+            field = old;
+            {
+                BoundsLocker lock(this);
+                (this->*setPixel)(MMToPixel(old));
+            }
+            panel->AlignControls();
+            throw;
+        }
+    }
     Repaint();
-    AlignChanged();
 }
 
 void TCustomDesignCtrl::SetTop(double mm)

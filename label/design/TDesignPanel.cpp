@@ -2,8 +2,10 @@
 
 #include "design/TDesignBarcode.h"
 
+#include "Graphic.h"
 #include "SystemHelpers.h"
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "base/MathUtil.h"
 #include "component/ComponentStream.h"
 #include "data/DataSet.h"
@@ -162,14 +164,26 @@ void TDesignPanel::SetZoom(int zoom)
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
             c->CheckZoom(zoom);
-    m_zoom = zoom;
-    {
+    const int old = m_zoom;
+    const bool docked = m_docked;
+    const auto zoomElements = [this](int z) {
+        m_zoom = z;
         const AlignLock lock(m_alignLock); // docked once, at the end
         for (int i = 0; i < ControlCount(); ++i)
             if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i)))
-                c->SetZoom(zoom);
-    }
+                c->SetZoom(z);
+    };
+    zoomElements(zoom);
     Repaint();
+    // Docked elements that fitted and would not at this zoom keep the old one.
+    if (docked && !m_docked) {
+        int64_t misfit = 0;
+        dock(&misfit);
+        const QString message = rangeError(misfit);
+        zoomElements(old);
+        Repaint();
+        throw Exception(message);
+    }
 }
 
 int TDesignPanel::MMToPixel(double mm) const
@@ -237,19 +251,53 @@ void TDesignPanel::Repaint()
     Q_EMIT Invalidated();
 }
 
-void TDesignPanel::AlignControls()
+bool TDesignPanel::AlignControls()
+{
+    return dock(nullptr);
+}
+
+void TDesignPanel::AlignControlsOrThrow()
+{
+    int64_t misfit = 0;
+    if (!dock(&misfit))
+        throw Exception(rangeError(misfit));
+}
+
+QString TDesignPanel::rangeError(int64_t misfit) const
+{
+    return LangText("err_mm_range", { QString::number(PixelsToMM(double(misfit) * 100 / m_zoom)) });
+}
+
+bool TDesignPanel::dock(int64_t* misfit)
 {
     if (m_alignLock > 0)
-        return;
+        return true;
+    m_docked = false;
     std::vector<TCustomDesignCtrl*> docked;
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* c = qobject_cast<TCustomDesignCtrl*>(Controls(i));
             c && c->Align() != alNone && c->Align() != alCustom)
             docked.push_back(c);
     if (docked.empty())
-        return;
-    const AlignLock lock(m_alignLock);
-    TRect space = ClientRect();
+        return m_docked = true;
+    // In 64 bits: margins and stacked heights of a stored layout may sum beyond an int. Every
+    // place is worked out first; one beyond the pixels an element may have moves nothing.
+    struct Rect64 {
+        int64_t Left, Top, Right, Bottom;
+    };
+    const auto fits = [misfit](std::initializer_list<int64_t> values) {
+        for (const int64_t v : values)
+            if (!(v > -kMaxPixels && v < kMaxPixels)) {
+                if (misfit)
+                    *misfit = v;
+                return false;
+            }
+        return true;
+    };
+    const auto scaled = [this](int margin) { return Round64(double(margin) * m_zoom / 100.0); };
+    std::vector<std::pair<TCustomDesignCtrl*, TRect>> places;
+    const TRect client = ClientRect();
+    Rect64 space { client.Left, client.Top, client.Right, client.Bottom };
     for (const TAlign align : { alTop, alBottom, alLeft, alRight, alClient }) {
         std::vector<TCustomDesignCtrl*> list;
         for (TCustomDesignCtrl* c : docked)
@@ -261,25 +309,25 @@ void TDesignPanel::AlignControls()
             case alTop:
                 return a->PixelTop() < b->PixelTop();
             case alBottom:
-                return a->PixelTop() + a->PixelHeight() > b->PixelTop() + b->PixelHeight();
+                return int64_t(a->PixelTop()) + a->PixelHeight() > int64_t(b->PixelTop()) + b->PixelHeight();
             case alLeft:
                 return a->PixelLeft() < b->PixelLeft();
             case alRight:
-                return a->PixelLeft() + a->PixelWidth() > b->PixelLeft() + b->PixelWidth();
+                return int64_t(a->PixelLeft()) + a->PixelWidth() > int64_t(b->PixelLeft()) + b->PixelWidth();
             default:
                 return false;
             }
         });
         for (TCustomDesignCtrl* c : list) {
-            TRect m(0, 0, 0, 0);
+            Rect64 m { 0, 0, 0, 0 };
             if (c->AlignWithMargins()) {
                 const TMargins* margins = c->Margins();
-                m = TRect(Round(margins->Left() * m_zoom / 100.0), Round(margins->Top() * m_zoom / 100.0),
-                    Round(margins->Right() * m_zoom / 100.0), Round(margins->Bottom() * m_zoom / 100.0));
+                m = { scaled(margins->Left()), scaled(margins->Top()), scaled(margins->Right()),
+                    scaled(margins->Bottom()) };
             }
-            const int w = c->PixelWidth() + m.Left + m.Right;
-            const int h = c->PixelHeight() + m.Top + m.Bottom;
-            TRect r = space;
+            const int64_t w = c->PixelWidth() + m.Left + m.Right;
+            const int64_t h = c->PixelHeight() + m.Top + m.Bottom;
+            Rect64 r = space;
             switch (align) {
             case alTop:
                 r.Bottom = r.Top + h;
@@ -300,14 +348,18 @@ void TDesignPanel::AlignControls()
             default:
                 break;
             }
-            r = TRect(r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom);
-            if (r.Right < r.Left)
-                r.Right = r.Left;
-            if (r.Bottom < r.Top)
-                r.Bottom = r.Top;
-            c->SetDockedBounds(r);
+            r = { r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom };
+            r.Right = std::max(r.Right, r.Left);
+            r.Bottom = std::max(r.Bottom, r.Top);
+            if (!fits({ space.Left, space.Top, space.Right, space.Bottom, r.Left, r.Top, r.Right, r.Bottom }))
+                return false;
+            places.emplace_back(c, TRect(int(r.Left), int(r.Top), int(r.Right), int(r.Bottom)));
         }
     }
+    const AlignLock lock(m_alignLock);
+    for (const auto& [c, r] : places)
+        c->SetDockedBounds(r);
+    return m_docked = true;
 }
 
 void TDesignPanel::Paint(TCanvas& canvas)
@@ -364,6 +416,26 @@ void TDesignPanel::DeleteControls()
     FreeControls();
 }
 
+QStringList TDesignPanel::MetafileElements() const
+{
+    QStringList names;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (const auto* image = qobject_cast<const TDesignImage*>(Controls(i));
+            image && image->Picture()->GraphicKind() == TPicture::Kind::Metafile)
+            names << image->Name();
+    return names;
+}
+
+void TDesignPanel::FreeElements(const QList<TComponent*>& controls)
+{
+    {
+        const AlignLock lock(m_alignLock);
+        for (TComponent* c : controls)
+            delete c;
+    }
+    AlignControls();
+}
+
 bool TDesignPanel::SaveToString(QString& s)
 {
     QString message;
@@ -385,17 +457,22 @@ ReadStop TDesignPanel::LoadFromString(const QString& s)
     ReadStop stop;
     if (!s.isEmpty())
         stop = StringToComponent(s, this);
-    try {
-        SetZoom(100);
-    } catch (const Exception& e) {
-        // The surface and its elements stay at the zoom the text left them at.
-        if (!stop.stopped) {
-            stop.stopped = true;
-            stop.line = 0;
-            stop.property = QStringLiteral("Zoom");
-            stop.reason = e.Message();
+    // Read whole but not to be shown as stored: the first such step is the stop, at line 0.
+    const auto tryStep = [&stop](const char* property, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const Exception& e) {
+            if (!stop.stopped) {
+                stop.stopped = true;
+                stop.line = 0;
+                stop.property = QString::fromLatin1(property);
+                stop.reason = e.Message();
+            }
         }
-    }
-    AlignControls();
+    };
+    // Else the surface and its elements stay at the zoom the text left them at.
+    tryStep("Zoom", [this] { SetZoom(100); });
+    // Else each element stays where its own millimetres put it.
+    tryStep("Align", [this] { AlignControlsOrThrow(); });
     return stop;
 }

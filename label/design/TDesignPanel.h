@@ -99,13 +99,24 @@ public:
     // ones across the whole width, stacked from that edge in the order of their places; left
     // and right ones over the height that remains; a client one fills the rest. With
     // AlignWithMargins an element keeps its margins (pixels at zoom 100, scaled by the zoom).
-    void AlignControls();
+    // When a docked element would lie beyond the pixels MMToPixelsZoom allows, nothing moves
+    // and the result is false.
+    bool AlignControls();
+    // As AlignControls; what does not fit throws the range error (Exception).
+    void AlignControlsOrThrow();
+    // Did the last docking fit?
+    bool Docked() const { return m_docked; }
     // On screen, in client coordinates: white background, label margins and middle strip.
     void Paint(TCanvas& canvas);
     // Draws every element into the label rectangle (only its top-left corner is used).
     void PrintLabel(TCanvas& canvas, const TRect& rect);
+    // The names of the image elements whose picture is a Windows metafile: kept and stored,
+    // but not drawn.
+    QStringList MetafileElements() const;
     // Frees every control.
     void DeleteControls();
+    // Frees these controls and docks the others once.
+    void FreeElements(const QList<TComponent*>& controls);
 
     // The surface with its elements as component text. On failure an error box is shown,
     // s is empty and the result is false: the caller must not store it.
@@ -123,6 +134,10 @@ Q_SIGNALS:
 
 private:
     void setSource(TDataSource*& field, TDataSource* source);
+    // Docks; when it does not fit, misfit (when given) is the pixel value that did not.
+    bool dock(int64_t* misfit);
+    // The range error of a pixel value that does not fit.
+    QString rangeError(int64_t misfit) const;
 
     int m_zoom = 100;
     double m_middle = 0;
@@ -135,6 +150,7 @@ private:
     TFont m_font;
     std::shared_ptr<TPicture::Budget> m_pictureBudget = std::make_shared<TPicture::Budget>();
     int m_alignLock = 0; // while above 0, AlignControls does nothing
+    bool m_docked = true; // the last docking fitted
     int m_pixelLeft = 0;
     int m_pixelTop = 0;
     int m_pixelWidth = 0;

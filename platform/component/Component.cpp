@@ -80,8 +80,12 @@ void TComponent::NotifyWatchersOfRemoval()
 
 void TComponent::indexName(TComponent* c)
 {
-    if (!c->m_name.isEmpty())
-        m_nameIndex.insert(c->m_name.toLower(), c);
+    if (c->m_name.isEmpty())
+        return;
+    const QString key = c->m_name.toLower();
+    if (!m_nameIndex.contains(key))
+        m_nameNumbers.Add(key);
+    m_nameIndex.insert(key, c);
 }
 
 void TComponent::unindexName(TComponent* c, const QString& name)
@@ -97,15 +101,15 @@ void TComponent::unindexName(TComponent* c, const QString& name)
         return;
     }
     m_nameIndex.erase(it);
-    if (m_unindexedNames == 0)
-        return;
     // Another owned component of the same name (moved here with SetOwner) takes its place.
-    for (TComponent* other : m_components)
-        if (other != c && other->m_name.toLower() == key) {
-            m_nameIndex.insert(key, other);
-            --m_unindexedNames;
-            break;
-        }
+    if (m_unindexedNames > 0)
+        for (TComponent* other : m_components)
+            if (other != c && other->m_name.toLower() == key) {
+                m_nameIndex.insert(key, other);
+                --m_unindexedNames;
+                return;
+            }
+    m_nameNumbers.Remove(key);
 }
 
 void TComponent::insertComponent(TComponent* c)
@@ -170,6 +174,20 @@ TComponent* TComponent::FindComponent(const QString& name) const
     if (name.isEmpty())
         return nullptr;
     return m_nameIndex.value(name.toLower(), nullptr);
+}
+
+QString TComponent::UniqueName(const QString& base) const
+{
+    // A base that ends in a digit shares its names with a shorter one ("Label2" + "1" is
+    // "Label" + "21"): counted one by one.
+    if (base.isEmpty() || (base.back() >= QLatin1Char('0') && base.back() <= QLatin1Char('9'))) {
+        for (qint64 n = 1;; ++n) {
+            const QString name = base + QString::number(n);
+            if (!FindComponent(name))
+                return name;
+        }
+    }
+    return base + QString::number(m_nameNumbers.FirstFree(base.toLower()));
 }
 
 void TComponent::DestroyComponents()

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/TPersistent.h"
+#include "component/NameNumbers.h"
 
 #include <QHash>
 #include <QList>
@@ -41,6 +42,9 @@ public:
     TComponent* Components(int index) const { return m_components.at(index); }
     // The owned component of that name, without regard to case, or nullptr.
     TComponent* FindComponent(const QString& name) const;
+    // base followed by the first number from 1 on that no owned component's name has
+    // ("DesignText" gives "DesignText1", "DesignText2" ...), in O(log n) for n owned names.
+    QString UniqueName(const QString& base) const;
     // Frees every owned component, last first.
     void DestroyComponents();
     // Moves the component to another owner (nullptr: no owner).
@@ -115,6 +119,8 @@ private:
     QHash<QString, TComponent*> m_nameIndex;
     // Owned components whose name another one in the index already has (after SetOwner).
     int m_unindexedNames = 0;
+    // The numbers that end the names in the index: a new element's name is found at once.
+    NameNumbers m_nameNumbers;
     QList<TComponent*> m_controls;
     QList<TComponent*> m_freeNotifies;
     int m_state = 0;

@@ -3,6 +3,7 @@
 
 #include "base/Exceptions.h"
 #include "base/MathUtil.h"
+#include "base/WriteCheckedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
@@ -341,7 +343,7 @@ QImage TCustomPrintJob::PageImage(int pageIndex, TDrawTarget target)
     return image;
 }
 
-void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
+QPageLayout TCustomPrintJob::pageLayout() const
 {
     if (!(m_paperWidth > 0 && m_paperHeight > 0))
         throw Exception(LangText("err_paper_print", { QString::number(m_paperWidth), QString::number(m_paperHeight) }));
@@ -352,6 +354,12 @@ void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
     QPageLayout layout(size, m_paperHeight > m_paperWidth ? QPageLayout::Portrait : QPageLayout::Landscape, QMarginsF(),
         QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+void TCustomPrintJob::ConfigurePrinter(QPrinter& printer) const
+{
+    const QPageLayout layout = pageLayout();
     printer.setFullPage(true);
     printer.setPageLayout(layout);
     printer.setResolution(Resolution());
@@ -369,8 +377,10 @@ void TCustomPrintJob::PrintInto(QPrinter& printer, int fromPage, int toPage, TDr
 }
 
 void TCustomPrintJob::printDocument(
-    QPrinter& printer, int fromPage, int toPage, TDrawTarget target, const QString& output)
+    QPagedPaintDevice& device, int fromPage, int toPage, TDrawTarget target, const QString& output)
 {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    const bool native = printer && printer->outputFormat() == QPrinter::NativeFormat;
     UpdatePages();
     fromPage = qMax(fromPage, 1);
     toPage = qMin(toPage, PageCount());
@@ -378,14 +388,14 @@ void TCustomPrintJob::printDocument(
         throw Exception(LangText("err_no_page", { QString::number(fromPage), QString::number(toPage) }));
 
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         throw Exception(LangText("err_print_start", { output }));
     try {
         // A printer that draws at another resolution than the job's device units is scaled.
-        const double sx = printer.logicalDpiX() / double(PixelsPerInchX());
-        const double sy = printer.logicalDpiY() / double(PixelsPerInchY());
+        const double sx = device.logicalDpiX() / double(PixelsPerInchX());
+        const double sy = device.logicalDpiY() / double(PixelsPerInchY());
         for (int page = fromPage; page <= toPage; ++page) {
-            if (page > fromPage && !printer.newPage())
+            if (page > fromPage && !device.newPage())
                 throw Exception(LangText("err_print_page", { output, QString::number(page) }));
             painter.resetTransform();
             if (sx != 1.0 || sy != 1.0)
@@ -393,14 +403,13 @@ void TCustomPrintJob::printDocument(
             RenderPage(painter, page, target);
         }
     } catch (...) {
-        if (printer.outputFormat() == QPrinter::NativeFormat)
-            printer.abort();
+        if (native)
+            printer->abort();
         if (painter.isActive())
             painter.end();
         throw;
     }
     const CupsSubmitCheck cups;
-    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
     if (native)
         cups.Clear();
     if (!painter.end())
@@ -439,11 +448,19 @@ void TCustomPrintJob::Print(int fromPage, int toPage)
         throw EFileError(LangText("err_pdf_write", { shownName, SystemErrorText(errno) }));
     temp.close();
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temp.fileName());
-    ConfigurePrinter(printer);
-    printDocument(printer, fromPage, toPage, dtPrint, LangText("print_pdf_file", { shownName }));
+    // Qt's PDF engine ignores what its writes return: the file counts them.
+    WriteCheckedFile file(temp.fileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFileError(LangText("err_pdf_write", { shownName, SystemErrorText(errno) }));
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageLayout(pageLayout());
+        pdf.setResolution(Resolution());
+        pdf.setTitle(m_documentName);
+        printDocument(pdf, fromPage, toPage, dtPrint, LangText("print_pdf_file", { shownName }));
+    }
+    if (const int error = file.Finish())
+        throw EFileError(LangText("err_pdf_write", { shownName, SystemErrorText(error) }));
 
     const QFileDevice::Permissions permissions = target.exists()
         ? QFile::permissions(target.absoluteFilePath())

@@ -10,6 +10,8 @@
 
 class QImage;
 class QPainter;
+class QPageLayout;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace PrintPack
@@ -141,7 +143,8 @@ protected:
 
 private:
     int outputResolution() const;
-    void printDocument(QPrinter& printer, int fromPage, int toPage, TDrawTarget target, const QString& output);
+    QPageLayout pageLayout() const;
+    void printDocument(QPagedPaintDevice& device, int fromPage, int toPage, TDrawTarget target, const QString& output);
     void updateResolution();
 
     double m_paperWidth = 210;

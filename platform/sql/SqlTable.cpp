@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <optional>
 
 ETooManyColumns::ETooManyColumns(const QString& table, int columns)
     : Exception(QStringLiteral("Table \"%1\" has %2 columns: SQLite cannot read its rows in one result")
@@ -484,7 +485,7 @@ ERecordChanged::ERecordChanged(TSqlTable* table)
 void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, const std::vector<bool>& set)
 {
     // Only the fields given a value are written: the others may have changed meanwhile.
-    QStringList sets, columns;
+    QStringList sets;
     QVariantList vals;
     QVector<int> written;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -492,7 +493,6 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
             continue;
         const QString column = TSqlDatabase::QuoteIdent(m_fields.at(i).name);
         sets << column + QStringLiteral("=?");
-        columns << column;
         vals << values[size_t(i)];
         written << i;
     }
@@ -502,20 +502,7 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
     const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
     const QString table = TSqlDatabase::QuoteIdent(m_tableName);
     WriteTransaction transaction(m_db->Connection(), m_tableName);
-    // Another program may have written the row since it was read: what this write replaces
-    // must still be what was read, else nothing is written.
-    QSqlQuery check(m_db->Connection());
-    check.setForwardOnly(true);
-    check.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(columns.join(QLatin1Char(',')), table, k));
-    check.addBindValue(row.key);
-    if (!check.exec())
-        throw saveError(m_tableName, check.lastError());
-    if (!check.next())
-        throw ERecordChanged(this);
-    for (int c = 0; c < written.size(); ++c)
-        if (!sameValue(check.value(c), row.values.at(written.at(c))))
-            throw ERecordChanged(this);
-    check.finish();
+    confirmRead(row, written);
     QSqlQuery q(m_db->Connection());
     q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), k));
     for (const QVariant& v : vals)
@@ -532,14 +519,53 @@ void TSqlTable::updateRecord(int stored, const std::vector<QVariant>& values, co
     row = std::move(after);
 }
 
+void TSqlTable::confirmRead(const Row& row, const QVector<int>& written)
+{
+    // Another program may have written the row since it was read: what this write replaces
+    // must still be what was read, else nothing is written. A row id may have been given to a
+    // new row after the old one went: there the whole row must be the one read.
+    QVector<int> fields = written;
+    if (m_keyField < 0) {
+        fields.clear();
+        for (int i = 0; i < m_fields.size(); ++i)
+            fields << i;
+    }
+    QStringList columns;
+    for (const int i : std::as_const(fields))
+        columns << TSqlDatabase::QuoteIdent(m_fields.at(i).name);
+    const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    QSqlQuery check(m_db->Connection());
+    check.setForwardOnly(true);
+    check.prepare(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1=?")
+                      .arg(k, columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(QLatin1Char(',')),
+                          TSqlDatabase::QuoteIdent(m_tableName)));
+    check.addBindValue(row.key);
+    if (!check.exec())
+        throw saveError(m_tableName, check.lastError());
+    if (!check.next())
+        throw ERecordChanged(this);
+    for (int c = 0; c < fields.size(); ++c)
+        if (!sameValue(check.value(c + 1), row.values.at(fields.at(c))))
+            throw ERecordChanged(this);
+}
+
 void TSqlTable::deleteRecord(int stored)
 {
     const QString k = m_keyField >= 0 ? TSqlDatabase::QuoteIdent(m_key) : m_key;
+    const Row& row = m_rows[size_t(stored)];
+    std::optional<WriteTransaction> transaction;
+    if (m_keyField < 0) {
+        transaction.emplace(m_db->Connection(), m_tableName);
+        confirmRead(row, {});
+    }
     QSqlQuery q(m_db->Connection());
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(TSqlDatabase::QuoteIdent(m_tableName), k));
-    q.addBindValue(m_rows[size_t(stored)].key);
+    q.addBindValue(row.key);
     if (!q.exec())
         throw Exception(LangText("err_record_delete", { m_tableName, TSqlDatabase::ErrorText(q.lastError()) }));
+    q.finish();
+    if (transaction)
+        transaction->commit();
     m_rows.erase(m_rows.begin() + stored);
 }
 

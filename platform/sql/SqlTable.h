@@ -112,6 +112,9 @@ private:
     };
     QVector<Row> readRows(const QString& where = QString(), qint64 key = 0) const;
     Row readBack(qint64 key) const;
+    // Throws ERecordChanged unless the stored row still holds what was read in the fields
+    // written (every field where the key is a row id). Runs inside the write's transaction.
+    void confirmRead(const Row& row, const QVector<int>& written);
 
     TSqlDatabase* m_db = nullptr;
     QString m_tableName;

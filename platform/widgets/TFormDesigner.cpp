@@ -64,15 +64,6 @@ QStringList splitBlocks(const QString& text)
     return blocks;
 }
 
-QString uniqueName(const TComponent* owner, const QString& className)
-{
-    const QString base = className.mid(1);
-    for (int n = 1;; ++n) {
-        const QString name = base + QString::number(n);
-        if (!owner || !owner->FindComponent(name))
-            return name;
-    }
-}
 } // namespace
 
 TFormDesigner::TFormDesigner(QWidget* parent)
@@ -837,8 +828,11 @@ void TFormDesigner::CutToClipboard()
     CopyToClipboard();
     const QList<TComponent*> sel = SelectedControls();
     m_selection.clear();
-    for (TComponent* c : sel)
-        delete c;
+    if (m_surface)
+        m_surface->FreeControls(sel);
+    else
+        for (TComponent* c : sel)
+            delete c;
     syncControls();
     if (OnSelectControl)
         OnSelectControl(nullptr);
@@ -886,7 +880,7 @@ void TFormDesigner::PasteText(const QString& text)
         try {
             c = classes[i]->factory(root);
             if (c->Name().isEmpty() && object.name.isEmpty())
-                c->SetName(uniqueName(root, QString::fromLatin1(classes[i]->meta->className())));
+                c->SetName(root->UniqueName(QString::fromLatin1(classes[i]->meta->className()).mid(1)));
             c->SetParent(m_designControl);
             const ReadStop stop = ComponentReader(root).Read(object, c);
             if (stop.stopped) {

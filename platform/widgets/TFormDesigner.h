@@ -35,6 +35,13 @@ public:
     virtual void WatchControl(TComponent* control) = 0;
     // May a control of this class be pasted from the clipboard?
     virtual bool CanPaste(const QMetaObject* cls) const = 0;
+    // Frees these controls together (a cut); a design control that arranges its controls
+    // does so once, not once per control.
+    virtual void FreeControls(const QList<TComponent*>& controls)
+    {
+        for (TComponent* c : controls)
+            delete c;
+    }
 };
 
 // The runtime form designer: shows a design control with its child controls, and lets the

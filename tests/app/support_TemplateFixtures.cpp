@@ -4,8 +4,12 @@
 
 #include "TestSupport.h"
 
+#include "TLabelPrint.h"
 #include "data/TdxMemData.h"
+#include "design/DesignTypes.h"
+#include "design/TDesignPanel.h"
 #include "sql/SqlTable.h"
+#include "standard/TLabelDesign.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QFile>
@@ -120,6 +124,41 @@ Shipped::Shipped(const QString& database, const QString& templateName)
             return;
         }
     qFatal("no template %s", qPrintable(templateName));
+}
+
+QList<int> printedColumns(Fixture& f)
+{
+    QList<int> columns;
+    if (f.module.Professional()) {
+        TDesignPanel* panel = f.templates.DesignPanel();
+        for (int i = 0; i < panel->ControlCount(); ++i) {
+            const QObject* e = panel->Controls(i);
+            if (QLatin1String(e->metaObject()->className()) == QLatin1String("TDesignText")
+                && e->property("CaptionTyp").toInt() == ltData)
+                columns << e->property("CaptionField").toInt();
+        }
+    } else {
+        TLabelDesign* design = f.templates.LabelDesign();
+        for (int i = 0; i < qMin(f.templates.LabelPrint()->MaxFields(), design->FieldsCount()); ++i)
+            if (design->GetField(i)->Styles().testFlag(fsPrint))
+                columns << design->GetField(i)->Column();
+    }
+    return columns;
+}
+
+QList<QRectF> labelCellsMM(Fixture& f)
+{
+    TLabelPrint* job = f.templates.LabelPrint();
+    const double mmPerPixel = 25.4 / job->Resolution();
+    const QPoint offset = job->PageAreaOffset();
+    QList<QRectF> cells;
+    for (int row = 1; row <= job->PRowCount(); ++row)
+        for (int col = 1; col <= job->PColCount(); ++col) {
+            const QRect r = job->GetLabelRect(row, col).toQRect().translated(offset);
+            cells << QRectF(r.x() * mmPerPixel, r.y() * mmPerPixel, r.width() * mmPerPixel, r.height() * mmPerPixel)
+                         .adjusted(-0.2, -0.2, 0.2, 0.2);
+        }
+    return cells;
 }
 
 } // namespace TemplateFixtures

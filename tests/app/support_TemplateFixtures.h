@@ -5,6 +5,8 @@
 #include "Tdm_language.h"
 #include "Tdm_templates.h"
 
+#include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <memory>
 
@@ -66,5 +68,11 @@ struct Shipped : Fixture {
     std::unique_ptr<Tdm_language> language;
     explicit Shipped(const QString& database, const QString& templateName = QString());
 };
+
+// The 1-based record columns the current template prints as text.
+QList<int> printedColumns(Fixture& f);
+// The label cells of the template data module's print job, in millimetres from the page's
+// top-left corner at the resolution it printed last, widened by 0.2 mm for rounding.
+QList<QRectF> labelCellsMM(Fixture& f);
 
 } // namespace TemplateFixtures

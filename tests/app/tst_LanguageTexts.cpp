@@ -345,6 +345,8 @@ private Q_SLOTS:
             QStringLiteral("str_saveLayoutOK"),
             QStringLiteral("str_layoutPartlyUnread"),
             QStringLiteral("str_layoutPartlyRead"),
+            QStringLiteral("str_metafilesNotDrawn"),
+            QStringLiteral("str_layoutMetafiles"),
             QStringLiteral("str_saveLayoutPartlyRead"),
             QStringLiteral("str_save_layout"),
             QStringLiteral("str_layoutLine"),

@@ -51,27 +51,6 @@ QStringList byName(TdxMemData* data)
     return out;
 }
 
-// The 1-based record columns the current template prints as text.
-QList<int> printedColumns(Fixture& f)
-{
-    QList<int> columns;
-    if (f.module.Professional()) {
-        TDesignPanel* panel = f.templates.DesignPanel();
-        for (int i = 0; i < panel->ControlCount(); ++i) {
-            const QObject* e = panel->Controls(i);
-            if (QLatin1String(e->metaObject()->className()) == QLatin1String("TDesignText")
-                && e->property("CaptionTyp").toInt() == ltData)
-                columns << e->property("CaptionField").toInt();
-        }
-    } else {
-        TLabelDesign* design = f.templates.LabelDesign();
-        for (int i = 0; i < qMin(f.templates.LabelPrint()->MaxFields(), design->FieldsCount()); ++i)
-            if (design->GetField(i)->Styles().testFlag(fsPrint))
-                columns << design->GetField(i)->Column();
-    }
-    return columns;
-}
-
 // Fixture with a shipped database open, its first template current, the language file read.
 struct Opened : Shipped {
     using Shipped::Shipped;

@@ -110,15 +110,7 @@ class TemplatePrinting : public QObject
     static void checkLegible(const QString& pdf, Fixture& f, const QList<Record>& data, const QList<int>& textColumns)
     {
         TLabelPrint* job = f.templates.LabelPrint();
-        const double mmPerPixel = 25.4 / job->Resolution();
-        const QPoint offset = job->PageAreaOffset();
-        QList<QRectF> cells;
-        for (int row = 1; row <= job->PRowCount(); ++row)
-            for (int col = 1; col <= job->PColCount(); ++col) {
-                const QRect r = job->GetLabelRect(row, col).toQRect().translated(offset);
-                cells << QRectF(r.x() * mmPerPixel, r.y() * mmPerPixel, r.width() * mmPerPixel, r.height() * mmPerPixel)
-                             .adjusted(-0.2, -0.2, 0.2, 0.2);
-            }
+        const QList<QRectF> cells = labelCellsMM(f);
         const QList<PdfTools::Word> words = PdfTools::pdfWords(pdf, 1);
         QList<PdfTools::Word> printed;
         const int perPage = int(job->LabelsPerPage());
@@ -237,35 +229,12 @@ private Q_SLOTS:
                 qEnvironmentVariable("TAVINDOR_KEEP_PDF")
                     + QStringLiteral("/full-%1-%2.pdf").arg(file).arg(templateIndex + 1));
 
-        TLabelPrint* job = f.templates.LabelPrint();
-        QVERIFY(job->LabelsPerPage() >= kFileNumbers.size());
-        const double mmPerPixel = 25.4 / job->Resolution();
-        const QPoint offset = job->PageAreaOffset();
-        QList<QRectF> cells;
-        for (int row = 1; row <= job->PRowCount(); ++row)
-            for (int col = 1; col <= job->PColCount(); ++col) {
-                const QRect r = job->GetLabelRect(row, col).toQRect().translated(offset);
-                cells << QRectF(r.x() * mmPerPixel, r.y() * mmPerPixel, r.width() * mmPerPixel, r.height() * mmPerPixel)
-                             .adjusted(-0.2, -0.2, 0.2, 0.2);
-            }
+        QVERIFY(f.templates.LabelPrint()->LabelsPerPage() >= kFileNumbers.size());
+        const QList<QRectF> cells = labelCellsMM(f);
 
-        // The columns the layout prints as text (the file number prints as colour text and
-        // barcode in the Professional layouts, and is read from the barcode).
-        QList<int> textColumns;
-        if (f.module.Professional()) {
-            TDesignPanel* panel = f.templates.DesignPanel();
-            for (int i = 0; i < panel->ControlCount(); ++i) {
-                const QObject* e = panel->Controls(i);
-                if (QLatin1String(e->metaObject()->className()) == QLatin1String("TDesignText")
-                    && e->property("CaptionTyp").toInt() == ltData)
-                    textColumns << e->property("CaptionField").toInt();
-            }
-        } else {
-            TLabelDesign* design = f.templates.LabelDesign();
-            for (int i = 0; i < qMin(job->MaxFields(), design->FieldsCount()); ++i)
-                if (design->GetField(i)->Styles().testFlag(fsPrint))
-                    textColumns << design->GetField(i)->Column();
-        }
+        // The columns the layout prints as text (the Professional layouts print the file number
+        // as colour text and barcode: it is read from the barcode).
+        const QList<int> textColumns = printedColumns(f);
         QVERIFY(!textColumns.isEmpty());
         const QList<PdfTools::Word> words = PdfTools::pdfWords(pdf, 1);
         for (int c : std::as_const(textColumns)) {

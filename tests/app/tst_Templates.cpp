@@ -472,6 +472,55 @@ private Q_SLOTS:
         QCOMPARE(f.messages.log, QStringList({ QStringLiteral("cmd 1 4"), QStringLiteral("cmd 0 1") }));
     }
 
+    // Pictures that are Windows metafiles are kept but not drawn: choosing the template names
+    // them in the status bar, also beside what was not read, and the designer names them too.
+    void metafilePicturesAreNamed_data()
+    {
+        QTest::addColumn<bool>("partly");
+        QTest::newRow("read whole") << false;
+        QTest::newRow("read in part") << true;
+    }
+    void metafilePicturesAreNamed()
+    {
+        QFETCH(bool, partly);
+        TComponent owner;
+        auto* panel = new TDesignPanel(&owner);
+        panel->SetName(QStringLiteral("lp_main"));
+        const QByteArray metafile = TestSupport::pictureData("TMetafile", QByteArray("\x10\0\0\0EMF bytes", 14), false);
+        const QByteArray bitmap = TestSupport::pictureData("TBitmap", TestSupport::rleBitmap(4, 4), true);
+        for (const QByteArray& data : { metafile, bitmap, metafile }) {
+            auto* image = new TDesignImage(&owner);
+            image->SetParent(panel);
+            image->Picture()->LoadData(data);
+        }
+        QString layout;
+        QVERIFY(panel->SaveToString(layout));
+        delete panel;
+        if (partly)
+            layout.insert(
+                layout.lastIndexOf(QLatin1String("end")), QStringLiteral("  object X1: TDesignLogo\n  end\n"));
+
+        Fixture f;
+        f.module.siLang()->SetTexts({ { QStringLiteral("str_layoutMetafiles"), QStringLiteral("%s: Metafiles %l") },
+            { QStringLiteral("str_layoutPartlyUnread"), QStringLiteral("%s: nicht gelesen: %l.") },
+            { QStringLiteral("str_layoutLines"), QStringLiteral("%s") },
+            { QStringLiteral("str_metafilesNotDrawn"), QStringLiteral("Metafiles %s") } });
+        QVERIFY(f.open(f.db(QStringLiteral("Farbcode.tdbd"))));
+        TSqlTable* t = f.templates.tTemplates();
+        setValues(t, sheetWithLayout("DesignPro", layoutFile(QStringLiteral("farbcode-70x36.txt"))));
+        const int b = appendTemplate(t, QStringLiteral("Bilder"), sheetWithLayout("DesignPro", layout));
+        f.messages.log.clear();
+        f.templates.SelectTemplate(b);
+        QCOMPARE(f.messages.log.value(0),
+            partly ? QStringLiteral(
+                "status 2 Bilder: nicht gelesen: TDesignLogo. Bilder: Metafiles DesignImage1, DesignImage3")
+                   : QStringLiteral("status 2 Bilder: Metafiles DesignImage1, DesignImage3"));
+        QCOMPARE(elementCount(f.templates), 3);
+        f.messages.log.clear();
+        f.templates.SelectTemplate(1);
+        QCOMPARE(f.messages.log.value(0), QStringLiteral("status 2 "));
+    }
+
     // A layout read only in part prints what was read, and the status bar names the template
     // and the lines that were not read. A Standard layout that stops part-way does not keep
     // the previous template's values for what follows the stop.

@@ -61,9 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::fail(
             kTarget, QStringLiteral("stored text does not read: ") + e.Message() + QLatin1Char('\n') + stored);
     }
-    // The only stop a stored text may give: elements that cannot be shown at zoom 100, kept at
-    // the zoom they were stored at.
-    if (secondStop.stopped && !(secondStop.property == QLatin1String("Zoom") && secondStop.line == 0))
+    // The only stops a stored text may give: elements that cannot be shown at zoom 100, kept at
+    // the zoom they were stored at, and docking beyond the pixels, kept undocked; both as the
+    // first reading gave them.
+    const bool keptAsRead = secondStop.line == 0
+        && (secondStop.property == QLatin1String("Zoom") || secondStop.property == QLatin1String("Align"));
+    if (secondStop.stopped && !keptAsRead)
         FuzzSupport::fail(kTarget,
             QStringLiteral("stored text stops at line %1 (%2): %3\n%4")
                 .arg(secondStop.line)

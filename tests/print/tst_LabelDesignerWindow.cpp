@@ -713,6 +713,30 @@ private Q_SLOTS:
         QCOMPARE(f.ui.confirms().size(), 2);
     }
 
+    // Pictures that are Windows metafiles are kept but not drawn: the designer names them.
+    void metafilePicturesAreNamed()
+    {
+        PrintDialogFixtures::ScopedServices services;
+        services.language.texts.insert(QStringLiteral("str_metafilesNotDrawn"), QStringLiteral("Metafiles: %s"));
+        const QString layout = layoutOf([](TComponent* owner, TDesignPanel* panel) {
+            for (const char* kind : { "TMetafile", "TBitmap", "TMetafile" }) {
+                auto* image = new TDesignImage(owner);
+                image->SetParent(panel);
+                image->Picture()->LoadData(TestSupport::pictureData(kind,
+                    kind[1] == 'M' ? QByteArray("\x10\0\0\0EMF bytes", 14) : TestSupport::rleBitmap(4, 4),
+                    kind[1] != 'M'));
+            }
+        });
+        Fixture f(layout);
+        auto w = f.open();
+        QCOMPARE(w->Surface()->ControlCount(), 3);
+        QCOMPARE(f.ui.log, QStringList { QStringLiteral("message: Metafiles: DesignImage1, DesignImage3") });
+        // The elements are stored back as read.
+        w->Action(QStringLiteral("a_Save"))->trigger();
+        const QString elements = QStringLiteral("  object DesignImage1");
+        QCOMPARE(f.stored().mid(f.stored().indexOf(elements)), layout.mid(layout.indexOf(elements)));
+    }
+
     void storedSizeGivesWayToTheLabel()
     {
         const QString layout = layoutOf(
@@ -830,6 +854,40 @@ private Q_SLOTS:
         w->Action(QStringLiteral("a_LabelSpace"))->trigger();
         QCOMPARE(w->Designer()->Selection(0)->Name(), QStringLiteral("DesignSpace1"));
         QVERIFY(!w->Action(QStringLiteral("a_lock"))->isChecked());
+    }
+
+    // Cutting or deleting several docked elements docks the others once, not once per element.
+    void cuttingDockedElementsDocksOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("cut") << "a_cutControl";
+        QTest::newRow("delete") << "a_deleteControl";
+    }
+    void cuttingDockedElementsDocksOnce()
+    {
+        QFETCH(QString, action);
+        Fixture f(layoutOf([](TComponent* owner, TDesignPanel* panel) {
+            for (int i = 0; i < 5; ++i) {
+                auto* e = new TDesignSpace(owner);
+                e->SetParent(panel);
+                e->SetTop(i * 3.0);
+                e->SetHeight(3);
+                e->SetAlign(alTop);
+            }
+        }));
+        auto w = f.open();
+        QCOMPARE(w->Surface()->ControlCount(), 5);
+        auto* last = element(*w, 4);
+        QCOMPARE(last->PixelTop(), 4 * MMToPixelsZoom(w->Surface()->Zoom(), 3));
+        w->Designer()->ClearSelection();
+        for (int i = 0; i < 4; ++i)
+            w->Designer()->AddToSelection(element(*w, i));
+        int moves = 0;
+        connect(last, &TCustomDesignCtrl::BoundsChanged, this, [&] { ++moves; });
+        w->Action(action)->trigger();
+        QCOMPARE(w->Surface()->ControlCount(), 1);
+        QCOMPARE(last->PixelTop(), 0);
+        QCOMPARE(moves, 1);
     }
 
     void rubberBandSelects()

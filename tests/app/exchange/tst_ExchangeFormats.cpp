@@ -1,12 +1,14 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_ExchangeFixtures.h"
+#include "support_TemplateFixtures.h"
 
 #include "exchange/ExchangeEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ExchangeFixtures;
@@ -189,6 +191,51 @@ private Q_SLOTS:
             qPrintable(second));
         const QString all = runTool(QStringLiteral("pdftotext"), { file, QStringLiteral("-") });
         QVERIFY(all.contains(QStringLiteral("N149")) && all.contains(QStringLiteral("Name 149")));
+    }
+
+    // The PDF table never cuts a word: a column is at least as wide as its header's and its
+    // values' longest word, a longer value wraps between words, and where the words together
+    // are wider than the page the letters get smaller (still readable).
+    void pdfTableKeepsWordsWhole_data()
+    {
+        QTest::addColumn<QStringList>("record"); // Aktennummer, Name, Vorname, Jahr, Bemerkung
+        QTest::newRow("full-length name and remark")
+            << QStringList { "2024000117", "Müller-Lüdenscheidt von Hohenzollern", "Anna-Katharina Maximiliane", "2024",
+                   "Bitte bis Dezember aufbewahren, danach ins Zentralarchiv" };
+        QTest::newRow("two-character file number") << QStringList { "12", "Li", "Bo", "2024", "ok" };
+        QTest::newRow("words wider than the page together") << QStringList { "2024000117",
+            "Müller-Lüdenscheidt-Hohenzollern-Sigmari", "Anna-Katharina-Maximiliane-Friederike-Al", "2024",
+            "Donaudampfschifffahrtsgesellschaftskapitänswitwenrentenkasse" };
+    }
+    void pdfTableKeepsWordsWhole()
+    {
+        QFETCH(QStringList, record);
+        TemplateFixtures::Shipped f(QStringLiteral("Standard.tdbd"));
+        f.addRecord(record);
+        f.addRecord({ QStringLiteral("A-2"), QStringLiteral("Schmidt"), QStringLiteral("Jo"), QStringLiteral("1999") });
+        const QString file = TestSupport::tempDir() + QStringLiteral("/liste.pdf");
+        Exchange::Export(*f.module.MemData(), options(Format::Pdf, file, true));
+
+        const QString bbox
+            = runTool(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        QStringList words;
+        for (auto it = word.globalMatch(bbox); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            // Ligatures ("ff") come back as one letter.
+            words << m.captured(5)
+                         .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                         .normalized(QString::NormalizationForm_KC);
+            const double heightMm = (m.captured(4).toDouble() - m.captured(2).toDouble()) * 25.4 / 72;
+            QVERIFY2(heightMm >= 1.5, qPrintable(QStringLiteral("%1 is %2 mm tall").arg(words.last()).arg(heightMm)));
+        }
+        QStringList expected = { QStringLiteral("Aktennummer"), QStringLiteral("Name"), QStringLiteral("Vorname"),
+            QStringLiteral("Jahr"), QStringLiteral("Bemerkung"), QStringLiteral("Schmidt"), QStringLiteral("1999") };
+        for (const QString& value : record)
+            expected += value.split(u' ', Qt::SkipEmptyParts);
+        for (const QString& w : expected)
+            QVERIFY2(words.contains(w), qPrintable(w + QLatin1String(" not whole in: ") + words.join(u' ')));
     }
 };
 

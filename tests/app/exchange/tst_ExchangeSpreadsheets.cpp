@@ -1,3 +1,4 @@
+#include "SystemFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "support_ExchangeFixtures.h"
@@ -118,6 +119,31 @@ for r in t.getElementsByType(TableRow):
         out.append(vt + ":" + v)
     print("|".join(out))
 )";
+
+// Every part of a zip file (XLSX, ODS) but the ones that hold the time of writing, by name.
+const char* kZipParts = R"(
+import zipfile, sys
+z = zipfile.ZipFile(sys.argv[1])
+for n in sorted(z.namelist()):
+    if n not in ("docProps/core.xml", "meta.xml"):
+        print(n)
+        print(z.read(n).decode("utf-8"))
+)";
+
+// What a file holds, leaving out the time it was written: a zip file's parts, a PDF's words
+// with their places, else its bytes.
+QString contentOf(Format format, const QString& file)
+{
+    if (format == Format::Xlsx || format == Format::Ods)
+        return runPython(QString::fromUtf8(kZipParts), file);
+    if (format == Format::Pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    return QString::fromUtf8(readFile(file));
+}
 
 const QStringList kFixtureRows = { QStringLiteral("A-1|Müller; Hans|2024|1234.56|2024-12-31|True|08:30:00|0.5"),
     QStringLiteral("B-2|Zeile 1\nZeile 2|1999|-7|0999-02-01|False|23:59:59|-1000") };
@@ -282,6 +308,55 @@ private Q_SLOTS:
                 QStringLiteral("string:@x|string:+49 Straße ÄÖÜß €||||||float:-1e-07"),
                 QString(),
             }));
+    }
+
+    // Under a German locale every writer writes what it writes under any other: numbers with a
+    // point. The program and a strict second reader read the files back.
+    void writersUnderAGermanLocale_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readBack");
+        QTest::newRow("XLSX") << int(Format::Xlsx) << "t.xlsx" << true;
+        QTest::newRow("ODS") << int(Format::Ods) << "t.ods" << true;
+        QTest::newRow("text") << int(Format::Text) << "t.csv" << true;
+        QTest::newRow("XML") << int(Format::Xml) << "t.xml" << true;
+        QTest::newRow("HTML") << int(Format::Html) << "t.html" << false;
+        QTest::newRow("PDF") << int(Format::Pdf) << "t.pdf" << false;
+    }
+    void writersUnderAGermanLocale()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        QFETCH(bool, readBack);
+        const QString dir = TestSupport::tempDir();
+        auto source = makeRecords();
+        addSampleRecords(*source);
+        const QString plain = dir + QStringLiteral("/c-") + name;
+        Exchange::Export(*source, options(Format(format), plain, true));
+        const QString german = dir + QStringLiteral("/de-") + name;
+        QStringList imported;
+        {
+            GermanLocale locale;
+            if (!locale.Refused().isEmpty())
+                QSKIP(qPrintable(locale.Refused()));
+            Exchange::Export(*source, options(Format(format), german, true));
+            if (readBack) {
+                auto target = makeRecords();
+                Exchange::Import(*target, options(Format(format), german, true));
+                imported = rows(*target);
+            }
+        }
+        const QString expected = contentOf(Format(format), plain);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(contentOf(Format(format), german), expected);
+        if (readBack)
+            QCOMPARE(imported, rows(*source));
+        if (Format(format) == Format::Xlsx) {
+            const QString cells = runPython(QString::fromUtf8(kXlsxCells), german);
+            QVERIFY(cells.contains(QStringLiteral("n:1234.5")));
+            QCOMPARE(cells, runPython(QString::fromUtf8(kXlsxCells), plain));
+        }
     }
 
     // Files that are no workbooks, or damaged ones, are refused with their name; nothing is

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTableWidget>
@@ -385,6 +386,67 @@ private Q_SLOTS:
         const QString byWizard = p.runWizard(Direction::Import, choose(format, path, headerLine));
         QCOMPARE(byWizard, added.isEmpty() ? noField : QString());
         QCOMPARE(p.records(), QStringList { kTyped } + added + added);
+    }
+
+    // A formula whose result the workbook does not hold (script libraries store none) is an
+    // empty cell; a formula with its result gives the result. The cells around it are read.
+    void formulaWithoutResultIsAnEmptyCell_data()
+    {
+        QTest::addColumn<QByteArray>("cells"); // B2 to D2 after A2 "A-1"; empty: written by openpyxl
+        QTest::addColumn<QString>("record");
+        const auto text = [](const char* ref, const char* t) {
+            return "<c r=\"" + QByteArray(ref) + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+        };
+        QTest::newRow("openpyxl: text and number formulas")
+            << QByteArray() << QString::fromUtf8("A-1|<null>|Anna|<null>");
+        QTest::newRow("number, empty value") << text("B2", "Müller") + "<c r=\"D2\"><f>2020+4</f><v></v></c>"
+                                             << QString::fromUtf8("A-1|Müller|<null>|<null>");
+        QTest::newRow("number, value closed at once")
+            << text("B2", "Müller") + "<c r=\"D2\" s=\"0\"><f>2020+4</f><v/></c>"
+            << QString::fromUtf8("A-1|Müller|<null>|<null>");
+        QTest::newRow("number, no value")
+            << text("B2", "Müller") + "<c r=\"D2\"><f>2020+4</f></c>" << QString::fromUtf8("A-1|Müller|<null>|<null>");
+        QTest::newRow("Boolean, empty value") << text("B2", "Müller") + "<c r=\"D2\" t=\"b\"><f>1=1</f><v></v></c>"
+                                              << QString::fromUtf8("A-1|Müller|<null>|<null>");
+        QTest::newRow("text, empty value") << "<c r=\"B2\" t=\"str\"><f>\"Mül\"&amp;\"ler\"</f><v></v></c>"
+                + text("C2", "Anna") << QString::fromUtf8("A-1|<null>|Anna|<null>");
+        QTest::newRow("shared formula, empty value")
+            << text("B2", "Müller") + "<c r=\"D2\"><f t=\"shared\" si=\"0\"/><v></v></c>"
+            << QString::fromUtf8("A-1|Müller|<null>|<null>");
+        QTest::newRow("with results") << QByteArray("<c r=\"B2\" t=\"str\"><f>\"Mül\"&amp;\"ler\"</f><v>Müller</v></c>"
+                                                    "<c r=\"D2\"><f>2020+4</f><v>2024</v></c>")
+                                      << QString::fromUtf8("A-1|Müller|<null>|2024");
+    }
+    void formulaWithoutResultIsAnEmptyCell()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, record);
+        Program p;
+        const QString path = p.file(QStringLiteral("formeln.xlsx"));
+        if (cells.isEmpty()) {
+            QProcess py;
+            py.start(ExchangeFixtures::python(),
+                { QStringLiteral("-c"),
+                    QStringLiteral("import openpyxl, sys\n"
+                                   "wb = openpyxl.Workbook()\n"
+                                   "ws = wb.active\n"
+                                   "ws.append(['Aktennummer', 'Name', 'Vorname', 'Jahr'])\n"
+                                   "ws.append(['A-1', '=CONCAT(\"Mül\",\"ler\")', 'Anna', '=2020+4'])\n"
+                                   "wb.save(sys.argv[1])\n"),
+                    path });
+            QVERIFY(py.waitForFinished(60000) && py.exitCode() == 0);
+        } else {
+            const auto text = [](const char* ref, const char* t) {
+                return "<c r=\"" + QByteArray(ref) + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+            };
+            QVERIFY(makeXlsx(path,
+                "<row r=\"1\">" + text("A1", "Aktennummer") + text("B1", "Name") + text("C1", "Vorname")
+                    + text("D1", "Jahr") + "</row><row r=\"2\">" + text("A2", "A-1") + cells + "</row>"));
+        }
+        QCOMPARE(p.importByProfile("Format=XLSX\r\nFileName=formeln.xlsx\r\n"), QString());
+        QCOMPARE(p.records(), (QStringList { kTyped, record }));
+        QCOMPARE(p.runWizard(Direction::Import, choose(Format::Xlsx, path)), QString());
+        QCOMPARE(p.records(), (QStringList { kTyped, record, record }));
     }
 };
 

@@ -358,6 +358,38 @@ private Q_SLOTS:
         QCOMPARE(c.f.ui.errors(), QStringList());
     }
 
+    // Another program deleted the row shown and added one, which SQLite gave the same row id:
+    // neither a change nor a delete of the row shown lands on the new one; the user is asked.
+    void staleRowIsNotWrittenOver_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("outline") << false;
+        QTest::newRow("delete") << true;
+    }
+    void staleRowIsNotWrittenOver()
+    {
+        QFETCH(bool, deleting);
+        ColorFixture c;
+        c.go("A");
+        const qint64 id = c.t()->CurrentRowId();
+        QCOMPARE(value(c.file, "SELECT MAX(rowid) FROM colortable").toLongLong(), id);
+        WindowChecks::execute(c.file, "DELETE FROM colortable WHERE \"CHAR\" = 'A'");
+        WindowChecks::execute(c.file,
+            "INSERT INTO colortable (\"CHAR\", FontColor, FontName, FontSize, FontStyle, BackColor, FontOutline) "
+            "VALUES ('Q', 7, 'Arial', 9, 0, 99, 1)");
+        QCOMPARE(value(c.file, "SELECT rowid FROM colortable WHERE \"CHAR\" = 'Q'").toLongLong(), id);
+        const QList<QVariantList> theirs = query(c.file, "SELECT rowid, * FROM colortable ORDER BY rowid");
+        c.f.ui.confirmAnswers = { true, false };
+        if (deleting)
+            c.w.cxDBNavigator1()->Click(TDBNavigator::nbDelete);
+        else
+            c.w.a_fontOutline()->trigger();
+        QCOMPARE(query(c.file, "SELECT rowid, * FROM colortable ORDER BY rowid"), theirs);
+        QVERIFY(c.f.ui.confirms().contains(QStringLiteral("str_colorChanged")));
+        QCOMPARE(c.f.ui.errors(), QStringList());
+        QCOMPARE(c.t()->State(), TDataSetState::dsBrowse);
+    }
+
     void closing()
     {
         ColorFixture c;

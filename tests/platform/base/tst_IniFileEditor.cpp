@@ -1,3 +1,4 @@
+#include "SystemFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -184,6 +185,21 @@ private Q_SLOTS:
         ini.save();
         QCOMPARE(readFile(path), after);
         QCOMPARE(IniFile(path).readString(section, key), value.trimmed());
+    }
+
+    // A German user's settings hold the same numbers: no grouping, no other minus.
+    void integersUnderAGermanLocale()
+    {
+        GermanLocale locale;
+        if (!locale.Refused().isEmpty())
+            QSKIP(qPrintable(locale.Refused()));
+        const QString path = writeFile(QByteArray("[Etiketten-600]\r\n"));
+        IniFile ini(path);
+        ini.writeInteger(QStringLiteral("Etiketten-600"), QStringLiteral("OffsetX"), -1234567);
+        ini.writeInteger(QStringLiteral("Etiketten-600"), QStringLiteral("OffsetY"), 25);
+        ini.save();
+        QCOMPARE(readFile(path), QByteArray("[Etiketten-600]\r\nOffsetX=-1234567\r\nOffsetY=25\r\n"));
+        QCOMPARE(IniFile(path).readInteger(QStringLiteral("Etiketten-600"), QStringLiteral("OffsetX"), 0), -1234567);
     }
 
     void newFileAndNothingBeforeSave()

@@ -100,6 +100,90 @@ private Q_SLOTS:
         QCOMPARE(owner.FindComponent(QStringLiteral("Text1")), moved);
     }
 
+    // A unique name is the base with the first number no owned name has, also after names
+    // went, changed, or came with a move; written as the number is written ("X01" is not "X1").
+    void uniqueNameIsTheFirstFreeNumber_data()
+    {
+        QTest::addColumn<QStringList>("names"); // owned, in order of coming
+        QTest::addColumn<QStringList>("then"); // "-Name" frees it, "Name>New" renames it,
+                                               // "+Name" comes with a move from another owner
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("unique");
+        const QStringList three = { "Text1", "Text2", "Text3" };
+        QTest::newRow("none") << QStringList() << QStringList() << "Text"
+                              << "Text1";
+        QTest::newRow("three") << three << QStringList() << "Text"
+                               << "Text4";
+        QTest::newRow("any case") << QStringList { "TEXT1", "text2" } << QStringList() << "Text"
+                                  << "Text3";
+        QTest::newRow("a gap") << QStringList { "Text1", "Text3" } << QStringList() << "Text"
+                               << "Text2";
+        QTest::newRow("freed") << three << QStringList { "-Text2" } << "Text"
+                               << "Text2";
+        QTest::newRow("freed, the last") << three << QStringList { "-Text3" } << "Text"
+                                         << "Text3";
+        QTest::newRow("renamed away") << three << QStringList { "Text1>Other" } << "Text"
+                                      << "Text1";
+        QTest::newRow("renamed into the gap")
+            << QStringList { "Text1", "Other" } << QStringList { "Other>Text2" } << "Text"
+            << "Text3";
+        QTest::newRow("leading zero") << QStringList { "Text01", "Text001" } << QStringList() << "Text"
+                                      << "Text1";
+        QTest::newRow("other bases") << QStringList { "Tex1", "Texts1", "TextX1" } << QStringList() << "Text"
+                                     << "Text1";
+        QTest::newRow("huge number") << QStringList { "Text1", "Text9223372036854775807", "Text99999999999999999999" }
+                                     << QStringList() << "Text"
+                                     << "Text2";
+        QTest::newRow("base ends in a digit") << QStringList { "Label21", "Label2" } << QStringList() << "Label2"
+                                              << "Label22";
+        // Two of the same name after a move: one going leaves the name taken.
+        QTest::newRow("shared name, one freed")
+            << QStringList { "Text1" } << QStringList { "+TEXT1", "-Text1" } << "Text"
+            << "Text2";
+        QTest::newRow("shared name, both freed")
+            << QStringList { "Text1" } << QStringList { "+TEXT1", "-Text1", "-TEXT1" } << "Text"
+            << "Text1";
+        QTest::newRow("run split and joined")
+            << QStringList { "Text1", "Text2", "Text3", "Text4" }
+            << QStringList { "-Text2", "-Text3", "Text1>Text3", "Text4>Text2" } << "Text"
+            << "Text1";
+    }
+    void uniqueNameIsTheFirstFreeNumber()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, then);
+        QFETCH(QString, base);
+        QFETCH(QString, unique);
+        TComponent owner, elsewhere;
+        QList<TComponent*> owned;
+        auto named = [&](const QString& name) {
+            for (TComponent* c : std::as_const(owned))
+                if (c->Name() == name)
+                    return c;
+            qFatal("no component %s", qPrintable(name));
+        };
+        for (const QString& name : std::as_const(names)) {
+            owned << new TComponent(&owner);
+            owned.last()->SetName(name);
+        }
+        for (const QString& step : std::as_const(then)) {
+            if (step.startsWith(QLatin1Char('-'))) {
+                TComponent* c = named(step.mid(1));
+                owned.removeOne(c);
+                delete c;
+            } else if (step.startsWith(QLatin1Char('+'))) {
+                owned << new TComponent(&elsewhere);
+                owned.last()->SetName(step.mid(1));
+                owned.last()->SetOwner(&owner);
+            } else {
+                const QStringList parts = step.split(QLatin1Char('>'));
+                named(parts.at(0))->SetName(parts.at(1));
+            }
+        }
+        QCOMPARE(owner.UniqueName(base), unique);
+        QVERIFY(!owner.FindComponent(unique));
+    }
+
     // An owner going frees what it owns and takes its controls off whatever they are shown on.
     void ownerGoesWithEverything()
     {

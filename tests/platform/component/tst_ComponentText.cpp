@@ -1,3 +1,4 @@
+#include "SystemFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -338,6 +339,28 @@ private Q_SLOTS:
         QVERIFY(!ReadComponentText(text, fresh).stopped);
         QCOMPARE(fresh->Ratio(), value);
         QCOMPARE(WriteComponentText(fresh), text);
+    }
+
+    // A layout written by a German user is the same text, and reads back the same.
+    void sameTextUnderAGermanLocale()
+    {
+        TComponent root;
+        auto* other = new TComponent(&root);
+        other->SetName(QStringLiteral("Other"));
+        TSample* s = filledSample(&root, other);
+        s->SetRatio(-1234.5625);
+        const QString plain = WriteComponentText(s);
+        GermanLocale locale;
+        if (!locale.Refused().isEmpty())
+            QSKIP(qPrintable(locale.Refused()));
+        QCOMPARE(WriteComponentText(s), plain);
+        TComponent root2;
+        auto* other2 = new TComponent(&root2);
+        other2->SetName(QStringLiteral("Other"));
+        auto* fresh = new TSample(&root2);
+        QVERIFY(!ReadComponentText(plain, fresh).stopped);
+        QCOMPARE(fresh->Ratio(), -1234.5625);
+        QCOMPARE(WriteComponentText(fresh), plain);
     }
 
     void stringsSurvive_data()

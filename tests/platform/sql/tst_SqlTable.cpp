@@ -1,3 +1,4 @@
+#include "SqlFile.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -264,19 +265,88 @@ private Q_SLOTS:
 
     // An edit writes only the fields given a value: a change made meanwhile to another
     // column stays.
+    // A row addressed by its own key: another program's change of another column stays.
     void editWritesOnlyTheFieldsSet()
     {
-        OpenTable o(sampleDb(), QStringLiteral("colortable"));
+        const QString path = sampleDb();
+        SqlFile::execute(path, QStringLiteral("INSERT INTO templates (Bezeichnung, \"Top\") VALUES ('one', 1.5)"));
+        OpenTable o(path, QStringLiteral("templates"));
         TSqlTable& t = o.t;
         QSqlQuery q(o.db.Connection());
-        QVERIFY(q.exec(QStringLiteral("UPDATE colortable SET FontName = 'Verdana'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE templates SET Bezeichnung = 'Verdana'")));
         t.Edit();
-        t.SetFieldValue(t.FieldByName(QStringLiteral("FontSize")), 12);
-        t.Next();
-        QVERIFY(q.exec(QStringLiteral("SELECT FontName, FontSize FROM colortable WHERE FontColor = 1")));
+        t.SetFieldValue(t.FieldByName(QStringLiteral("Top")), 12.0);
+        t.Post();
+        QVERIFY(q.exec(QStringLiteral("SELECT Bezeichnung, \"Top\" FROM templates WHERE ID = 1")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Verdana"));
-        QCOMPARE(q.value(1).toInt(), 12);
+        QCOMPARE(q.value(1).toDouble(), 12.0);
+    }
+
+    // A row addressed by SQLite's row id may be another row under the same id: another program
+    // deleted it and added one. A write or delete goes through only while the stored row holds
+    // every value that was read; otherwise nothing is written.
+    void rowIdWriteConfirmsTheWholeRow_data()
+    {
+        QTest::addColumn<QString>("other"); // what the other program does after the read
+        QTest::addColumn<bool>("deleting"); // else the font size is edited
+        QTest::addColumn<bool>("refused");
+        const QString reuse = QStringLiteral("DELETE FROM colortable WHERE rowid = 4; "
+                                             "INSERT INTO colortable VALUES ('Z', 9, 'Arial', 10, 0, 255, 0)");
+        const QString other = QStringLiteral("UPDATE colortable SET BackColor = 0 WHERE rowid = 4");
+        const QString gone = QStringLiteral("DELETE FROM colortable WHERE rowid = 4");
+        const QString same = QStringLiteral("UPDATE colortable SET FontName = FontName WHERE rowid = 4");
+        QTest::newRow("edit, row id given to a new row") << reuse << false << true;
+        QTest::newRow("delete, row id given to a new row") << reuse << true << true;
+        QTest::newRow("edit, another column changed") << other << false << true;
+        QTest::newRow("delete, another column changed") << other << true << true;
+        QTest::newRow("edit, row gone") << gone << false << true;
+        QTest::newRow("delete, row gone") << gone << true << true;
+        QTest::newRow("edit, values written again") << same << false << false;
+        QTest::newRow("delete, values written again") << same << true << false;
+    }
+    void rowIdWriteConfirmsTheWholeRow()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, deleting);
+        QFETCH(bool, refused);
+        const QString path = sampleDb();
+        OpenTable o(path, QStringLiteral("colortable"));
+        TSqlTable& t = o.t;
+        QVERIFY(t.Locate(QStringLiteral("FontColor"), 4));
+        QCOMPARE(t.CurrentRowId(), 4);
+        SqlFile::execute(path, other.split(QStringLiteral("; ")));
+        const QList<QVariantList> theirs = SqlFile::query(path, QStringLiteral("SELECT rowid, * FROM colortable"));
+        bool changed = false;
+        try {
+            if (deleting) {
+                t.Delete();
+            } else {
+                t.Edit();
+                t.SetFieldValue(t.FieldByName(QStringLiteral("FontSize")), 12);
+                t.Post();
+            }
+        } catch (const ERecordChanged& e) {
+            changed = true;
+            QCOMPARE(e.Table.data(), &t);
+            if (t.State() != TDataSetState::dsBrowse)
+                t.Cancel();
+        }
+        QCOMPARE(changed, refused);
+        const QList<QVariantList> after = SqlFile::query(path, QStringLiteral("SELECT rowid, * FROM colortable"));
+        if (refused) {
+            QCOMPARE(after, theirs);
+            QCOMPARE(t.RecordCount(), 4); // the view keeps what was read
+            return;
+        }
+        if (deleting) {
+            QCOMPARE(after.size(), 3);
+            QCOMPARE(
+                SqlFile::value(path, QStringLiteral("SELECT COUNT(*) FROM colortable WHERE rowid = 4")).toInt(), 0);
+        } else {
+            QCOMPARE(
+                SqlFile::value(path, QStringLiteral("SELECT FontSize FROM colortable WHERE rowid = 4")).toInt(), 12);
+        }
     }
 
     // Opening runs SQLite's quick check: a damaged page is refused, not read with rows missing.
