@@ -8,7 +8,7 @@
 // 16,384 cells repeated 1,000,000 times; 500,000 rows of one cell repeated to the header's
 // width); a UTF-8 CSV with one Windows-1252 byte after its first 64 KB; UTF-16 LE without a
 // byte-order mark (40 bytes and 8 MB); a 20 MB label data file of one-byte records; a layout of
-// 10,000 elements named DesignText1 to DesignText10000; a 184 MB CSV for the peak; XML records
+// 10,000 elements named DesignText1 to DesignText10000; a 203 MB CSV for the peak; XML records
 // of 37 MB whose records each hold 4,096 or 16,384 differently named fields, and short records
 // that name the last of 16,384 fields.
 //
@@ -16,6 +16,7 @@
 // outcome (records, or the message it ended with).
 #include "SystemHelpers.h"
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "data/TdxMemData.h"
 #include "datafile/MemDataFile.h"
 #include "design/TDesignPanel.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -341,7 +343,7 @@ const QList<Case>& cases()
                 writeFile(p, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
             },
             import(Exchange::Format::Text) },
-        { "CSV: 184 MB, 1,000,000 records (peak)",
+        { "CSV: 203 MB, 1,000,000 records of 200 bytes (peak)",
             [](const QString& p) {
                 QFile f(p);
                 if (!f.open(QIODevice::WriteOnly))
@@ -420,9 +422,27 @@ const QList<Case>& cases()
     return all;
 }
 
+// The German texts of the language file beside the program, so messages read as a user sees them.
+void useGermanTexts()
+{
+    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tavindor.sib"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QHash<QString, QString> texts;
+    bool inside = false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.startsWith(u'['))
+            inside = line.trimmed() == QLatin1String("[Language:Deutsch]");
+        else if (inside && line.contains(u'='))
+            texts.insert(line.section(u'=', 0, 0), line.section(u'=', 1).trimmed());
+    }
+    SetTextLookup([texts](const QString& key) { return texts.value(key); });
+}
+
 // In the case's own process: reads the file, prints "ms|peak MB|outcome".
 int runCase(int index, const QString& path)
 {
+    useGermanTexts();
     // A case that would take the machine's memory fails instead.
     const rlimit memory { 8LL << 30, 8LL << 30 };
     setrlimit(RLIMIT_AS, &memory);
@@ -473,7 +493,7 @@ int main(int argc, char** argv)
             else
                 line = QStringLiteral("%1 ms, peak %2 MB, %3").arg(parts.at(0), parts.at(1), parts.mid(2).join(u'|'));
         }
-        std::printf("%-74s %s (file %.2f MB)\n", c.name, qPrintable(line), QFile(path).size() / 1048576.0);
+        std::printf("%-74s %s (file %.1f KB)\n", c.name, qPrintable(line), QFile(path).size() / 1024.0);
         std::fflush(stdout);
         QFile::remove(path);
     }

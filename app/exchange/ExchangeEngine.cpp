@@ -241,6 +241,9 @@ Statistics ImportFrom(TdxMemData& target, TableReader& reader, bool headerLine, 
             placeColumns(fieldOfColumn);
             continue;
         }
+        if (stats.records == TableReader::kMaxRecords)
+            throw EImportError(reader.RowNumber(), 0, QString(),
+                LangText("err_import_too_many_records", { QString::number(TableReader::kMaxRecords) }));
         staging.Append();
         const qsizetype n = std::min<qsizetype>(cells.size(), fieldOf.size());
         for (qsizetype c = 0; c < n; ++c) {

@@ -39,7 +39,8 @@ std::unique_ptr<TableWriter> MakeWriter(const Options& options);
 // dataset. With a header line its cells name the field of each column (field names without
 // regard to case; other columns are left out); without one the columns go to the data fields
 // in their order. Rows whose cells that fill a field are empty are skipped; a source with
-// values of which none fills a field is refused. The rows are read into a copy first and appended
+// values of which none fills a field is refused, so is one of more than TableReader::kMaxRecords
+// records. The rows are read into a copy first and appended
 // only when all of them were taken, so an error or a cancel leaves target as it was. Throws
 // EImportError at the first bad row, EAbort when progress returned false.
 Statistics Import(TdxMemData& target, const Options& options, const ProgressFn& progress = {});

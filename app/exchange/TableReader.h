@@ -26,6 +26,8 @@ public:
 
     // The widest row any reader takes (a spreadsheet's 16,384 columns); a wider one is refused.
     static constexpr int kMaxColumns = 16384;
+    // The most records one import brings (a spreadsheet's rows); a source with more is refused.
+    static constexpr int kMaxRecords = 1048576;
     // The longest cell (Excel's limit for one cell; no field of a label record holds more).
     static constexpr int kMaxCellText = 32767;
 

@@ -16,6 +16,12 @@ namespace
 // Bytes read and decoded at a time.
 constexpr qint64 kPiece = 1 << 20;
 
+// The next piece: no more than is there, so that a small source costs no large buffer.
+QByteArray readPiece(QIODevice& device)
+{
+    return device.read(std::min(kPiece, device.bytesAvailable()));
+}
+
 bool onlyNul(const QString& s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() == 0; });
@@ -65,7 +71,7 @@ void TextTableReader::open(std::unique_ptr<QIODevice> device, Exchange::TextEnco
     };
     TextCodec::Scan scan;
     for (;;) {
-        const QByteArray piece = device->read(kPiece);
+        const QByteArray piece = readPiece(*device);
         if (piece.isEmpty())
             break;
         scan.add(piece);
@@ -95,12 +101,17 @@ void TextTableReader::open(std::unique_ptr<QIODevice> device, Exchange::TextEnco
 TextCodec::Encoding TextTableReader::ChooseEncoding(
     const TextCodec::Scan& scan, Exchange::TextEncoding encoding, const QString& source)
 {
+    const QString badLine = QString::number(scan.firstBadLine());
     TextCodec::Encoding found = TextCodec::Encoding::Utf8;
-    if (scan.hasBom(&found) || scan.utf16Order(&found))
+    if (scan.hasBom(&found)) {
+        if (found == TextCodec::Encoding::Utf8Bom && !scan.validUtf8())
+            throw EConvertError(LangText("err_text_not_utf8", { source, badLine }));
+        return found;
+    }
+    if (scan.utf16Order(&found))
         return found;
     if (scan.zerosEven() + scan.zerosOdd() > 0)
         throw EConvertError(LangText("err_text_zero_bytes", { source, QString::number(scan.firstZeroLine()) }));
-    const QString badLine = QString::number(scan.firstBadLine());
     switch (encoding) {
     case Exchange::TextEncoding::Windows1252:
         return TextCodec::Encoding::Windows1252;
@@ -131,7 +142,7 @@ bool TextTableReader::more()
     m_charsDropped += m_pos;
     m_text.remove(0, m_pos);
     m_pos = 0;
-    const QByteArray piece = m_device->read(kPiece);
+    const QByteArray piece = readPiece(*m_device);
     if (piece.isEmpty()) {
         if (m_bytesRead < m_size)
             throw EFileError(LangText("err_read_file", { m_source, SystemErrorText(errno) }));

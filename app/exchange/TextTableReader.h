@@ -40,7 +40,8 @@ public:
     // was chosen. Else the encoding chosen; Auto: UTF-8 when all bytes are valid UTF-8,
     // Windows-1252 when none of them forms a UTF-8 character of two or more bytes. Throws
     // EConvertError naming source and the line for zero bytes that are not UTF-16, for bytes
-    // that are not UTF-8 when UTF-8 was chosen, and (Auto) for UTF-8 mixed with other bytes.
+    // that are not UTF-8 when UTF-8 was chosen or marked, and (Auto) for UTF-8 mixed with
+    // other bytes.
     static TextCodec::Encoding ChooseEncoding(
         const TextCodec::Scan& scan, Exchange::TextEncoding encoding, const QString& source);
 

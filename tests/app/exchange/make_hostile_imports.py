@@ -168,6 +168,10 @@ elif kind == "xml-field":
         f.write(b"<records><record><Name>")
         nest(f, 100000)
         f.write(b"</Name></record></records>")
+elif kind == "text-open-quote":
+    with open(path, "wb") as f:
+        f.write(b'A-1;"')
+        repeat(f, b"Meier;Schulz\r\n", 4000000)
 elif kind == "text-delimiters":
     with open(path, "wb") as f:
         repeat(f, b";", 50000000)

@@ -118,13 +118,13 @@ QByteArray textSource(const QString& kind)
             kind.startsWith(QLatin1String("utf16be")) ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE)(text);
     }
     // 3,000 lines of about 30 bytes; line 2,900 lies after the first 64 KB.
-    QByteArray text;
+    QByteArray text = kind.contains(QLatin1String("mark")) ? "\xEF\xBB\xBF" : "";
     for (int i = 1; i <= 3000; ++i) {
         const bool odd = i == 2900;
         QByteArray name = "Müller-Lüdenscheidt";
         if (kind == QLatin1String("1252 after 64 KB"))
             name = odd ? "M\xFCller" : "Mueller-Luedenscheidt";
-        else if (odd && kind == QLatin1String("utf8 with a 1252 byte"))
+        else if (odd && kind.startsWith(QLatin1String("utf8 with a 1252 byte")))
             name = "M\xFCller";
         else if (odd && kind == QLatin1String("zero byte"))
             name = QByteArray("M\0ller", 6);
@@ -176,6 +176,11 @@ private Q_SLOTS:
             << QStringLiteral(
                    "Die Datei %1 kann nicht importiert werden: Zeile 1 enthält einen Wert mit mehr als 32767 "
                    "Zeichen.");
+        QTest::newRow("text quote that never closes over 50 MB")
+            << "text-open-quote"
+            << "Text"
+            << QStringLiteral(
+                   "Die Datei %1 kann nicht importiert werden: Zeile 1 enthält einen Wert mit mehr als 32767 Zeichen.");
         const QString doctype = QStringLiteral("Die Datei %1 ist beschädigt: Einer ihrer Teile enthält eine "
                                                "Dokumenttypdeklaration (<!DOCTYPE …>), die es in Tabellendateien "
                                                "nicht gibt.");
@@ -376,6 +381,11 @@ private Q_SLOTS:
             << QStringLiteral("Die Datei %1 kann nicht als UTF-8 gelesen werden: Zeile 2900 enthält Bytes, die kein "
                               "UTF-8 sind.")
             << QStringList();
+        QTest::newRow("UTF-8 with a mark, one Windows-1252 byte after 64 KB")
+            << "utf8 with a 1252 byte and a mark" << autoDetect
+            << QStringLiteral("Die Datei %1 kann nicht als UTF-8 gelesen werden: Zeile 2900 enthält Bytes, die kein "
+                              "UTF-8 sind.")
+            << QStringList();
         QTest::newRow("a zero byte in UTF-8")
             << "zero byte" << autoDetect
             << QStringLiteral("Die Datei %1 kann nicht importiert werden: Zeile 2900 enthält Null-Bytes, die Datei ist "
@@ -443,6 +453,23 @@ private Q_SLOTS:
         QCOMPARE(
             records.StoredValue(1, records.FindField(QStringLiteral("Name"))).toString(), QStringLiteral("Schulz"));
         QVERIFY2(peakRssMb() < 512, qPrintable(QString::number(peakRssMb())));
+    }
+
+    // An import brings at most 1,048,576 records, as many as a spreadsheet has rows and a label
+    // data file holds; a source with more is refused and the records typed before stay.
+    void importBringsAtMostTheRecordsADataFileHolds()
+    {
+        Typed f;
+        const QString file = f.dir + QStringLiteral("/viele.csv");
+        writeFile(file, QByteArray("A\r\n").repeated(1048577));
+        QCOMPARE(importThroughProfile(f, QStringLiteral("Text"), file, QStringLiteral("HeaderLine=0\r\n")),
+            QStringLiteral("Der Import wurde in Zeile 1048577 angehalten: Die Quelle enthält mehr als 1048576 "
+                           "Datensätze; mehr nimmt ein Import nicht auf."));
+        QCOMPARE(f.records(), f.typed);
+
+        writeFile(file, QByteArray("A\r\n").repeated(1048576));
+        QCOMPARE(importThroughProfile(f, QStringLiteral("Text"), file, QStringLiteral("HeaderLine=0\r\n")), QString());
+        QCOMPARE(f.module.MemData()->StoredRecordCount(), 2 + 1048576);
     }
 
     // The clipboard is read by the text reader: a row wider than 16,384 columns is refused there
