@@ -67,14 +67,22 @@ bool Tdm_import::ConfirmOverwrite(const QString& fileName) const
         FillLangText(Text(QStringLiteral("str_overwrite_file")), { QDir::toNativeSeparators(fileName) }));
 }
 
+QString Tdm_import::countText(const char* key, qint64 count) const
+{
+    // One thing is named in the singular ("1 leere Zeile"), any other number in the plural.
+    const QString name = QString::fromLatin1(key) + (count == 1 ? QString() : QStringLiteral("s"));
+    return FillLangText(Text(name), { QString::number(count) });
+}
+
 QString Tdm_import::StatisticsText(Exchange::Direction direction, const Exchange::Statistics& s) const
 {
     if (direction == Exchange::Direction::Import)
         return FillLangText(Text(QStringLiteral("str_import_done")),
-            { QString::number(s.records), QString::number(s.rowsRead), QString::number(s.emptyRowsSkipped),
-                QString::number(s.columns), QString::number(s.msecs) });
+            { countText("cnt_record", s.records), countText("cnt_row", s.rowsRead),
+                countText("cnt_empty_row", s.emptyRowsSkipped), countText("cnt_column", s.columns),
+                QString::number(s.msecs) });
     return FillLangText(Text(QStringLiteral("str_export_done")),
-        { QString::number(s.records), QString::number(s.columns), QString::number(s.msecs) });
+        { countText("cnt_record", s.records), countText("cnt_column", s.columns), QString::number(s.msecs) });
 }
 
 int Tdm_import::currentTemplateId() const

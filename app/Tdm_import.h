@@ -61,6 +61,8 @@ public:
     bool ConfirmOverwrite(const QString& fileName) const;
 
 private:
+    // "1 Datensatz", "2 Datensätze": the text of key for one, of key + "s" for any other count.
+    QString countText(const char* key, qint64 count) const;
     int currentTemplateId() const;
     TsiLangLinked* m_siLangLink;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 
 struct Tf_LabelPreview::Form : Ui::Tf_LabelPreview {
 };
@@ -75,6 +76,17 @@ void Tf_LabelPreview::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+}
+
+// Escape closes the window, as it closes a dialog: the preview holds nothing to lose.
+void Tf_LabelPreview::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tf_LabelPreview::FormClose()

@@ -45,8 +45,7 @@ QString mm2(double v)
 // The language file's text of key; empty where it has none.
 QString textOrNothing(const QString& key)
 {
-    const QString text = LangText(key.toLatin1().constData());
-    return text == key ? QString() : text;
+    return LangTextOrEmpty(key);
 }
 
 // What the user calls an element: the kind of element and its name.
@@ -424,6 +423,7 @@ Tf_designer::Tf_designer(QWidget* parent)
     ui->Insp->OnGetButtonType = [this](int row, TComponentInspector::TButtonType& t) { InspGetButtonType(row, t); };
     ui->Insp->OnGetValuesList = [this](int row, QStringList& v) { InspGetValuesList(row, v); };
     ui->Insp->OnSetValue = [this](int row, QString& v, bool& a) { InspSetValue(row, v, a); };
+    connect(ui->Insp, &TComponentInspector::ValueApplied, this, &Tf_designer::inspValueApplied);
 
     // The actions.
     const QList<QAction*> elements = { ui->a_LabelText, ui->a_ColorText, ui->a_LabelBarcode, ui->a_LabelShape,
@@ -640,8 +640,7 @@ void Tf_designer::FormShow()
     ui->Designer->SetActive(true);
     if (lp_main->ControlCount() > 0)
         ui->Designer->Select(lp_main->Controls(0));
-    setStatus(0,
-        LangText("dsg_label_size", { mm2(lp_main->GetHeight()), mm2(lp_main->GetWidth()), mm2(lp_main->GetMiddle()) }));
+    showLabelSize();
     m_savedState = designState();
     al_designerUpdate();
 }
@@ -698,7 +697,7 @@ bool Tf_designer::SaveLayout()
     } refresh { ui->Designer };
     TDataSet* data = DesignField.DataSet();
     if (!DesignField.IsAssigned() || !data)
-        throw Exception(QStringLiteral("Das Layout hat kein Datenfeld."));
+        throw Exception(LangText("err_no_design_field"));
     lp_main->SetLockedControls(ui->Designer->LockedControls);
     QString text;
     // A layout that cannot be written is not stored; SaveToString has shown why.
@@ -859,8 +858,39 @@ void Tf_designer::LockControl()
     ui->Designer->UpdateGrabHandles();
 }
 
+// The template's own millimetres: the surface's size read back from pixels would show the
+// rounding of the zoom.
+void Tf_designer::showLabelSize()
+{
+    setStatus(0, LangText("dsg_label_size", { mm2(LabelHeight), mm2(LabelWidth), mm2(lp_main->GetMiddle()) }));
+}
+
+void Tf_designer::inspValueApplied(int row)
+{
+    // A data text starts on the first column the user can choose, not on an internal one.
+    if (ui->Insp->PropertyName(row).compare(QLatin1String("CaptionTyp"), Qt::CaseInsensitive) == 0) {
+        const TDataSource* source = lp_main->DataSource();
+        const TDataSet* data = source ? source->DataSet() : nullptr;
+        int first = -1;
+        for (int i = 0; data && i < data->FieldCount() && first < 0; ++i)
+            if (data->FieldDef(i).Visible)
+                first = i;
+        for (int i = 0; first >= 0 && i < ui->Insp->InstanceCount(); ++i) {
+            auto* text = qobject_cast<TCustomDesignText*>(ui->Insp->Instance(i));
+            const int field = text ? text->CaptionField() : -1;
+            if (text && text->CaptionTyp() == ltData && field >= 0 && field < data->FieldCount()
+                && !data->FieldDef(field).Visible)
+                text->SetCaptionField(first);
+        }
+        ui->Insp->Refresh();
+    }
+    showLabelSize();
+    ShowControlInfo(m_infoControl);
+}
+
 void Tf_designer::ShowControlInfo(TCustomDesignCtrl* control)
 {
+    m_infoControl = control;
     if (!control) {
         setStatus(2, QString());
         return;
@@ -1011,8 +1041,10 @@ void Tf_designer::InspGetValuesList(int row, QStringList& values)
     const TDataSet* data = source ? source->DataSet() : nullptr;
     if (!data)
         return;
+    // The internal record number is no column the user fills.
     for (int i = 0; i < data->FieldCount(); ++i)
-        values << data->FieldName(i);
+        if (data->FieldDef(i).Visible)
+            values << data->FieldName(i);
 }
 
 void Tf_designer::InspSetValue(int row, QString& value, bool& accept)
@@ -1025,8 +1057,11 @@ void Tf_designer::InspSetValue(int row, QString& value, bool& accept)
     const TDataSource* source = lp_main->DataSource();
     const TDataSet* data = source ? source->DataSet() : nullptr;
     if (!data)
-        throw Exception(QStringLiteral("Es ist keine Datenmenge zugeordnet."));
-    value = QString::number(data->FieldByName(value));
+        throw Exception(LangText("err_no_records"));
+    const int field = data->FindField(value.trimmed());
+    if (field < 0 || !data->FieldDef(field).Visible)
+        throw Exception(LangText("err_caption_field", { value.trimmed() }));
+    value = QString::number(field);
 }
 
 std::unique_ptr<ILabelDesignerWindow> CreateLabelDesignerWindow(TComponent*)

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -96,6 +97,8 @@ private:
     void layoutSurface();
     void layoutRulers();
     void setStatus(int panel, const QString& text);
+    void showLabelSize();
+    void inspValueApplied(int row);
     TCustomDesignCtrl* createElement(QAction* action);
     void forgetLocks(const QList<TComponent*>& controls);
     std::optional<QString> designState() const;
@@ -110,6 +113,7 @@ private:
     QMenu* pm_designer;
     QList<QIcon> il_designer;
     QList<QLabel*> m_panels;
+    QPointer<TCustomDesignCtrl> m_infoControl; // the element status panel 2 describes
     QTimer* m_idle;
     bool m_clipboardRead = false;
     bool m_clipboardHasLayout = false;

@@ -48,7 +48,8 @@ QString ResolveProfilePath(const QString& profileFile, const QString& value)
     const QString path = given.isAbsolute() ? v : QFileInfo(profileFile).absoluteDir().filePath(v);
     const QFileInfo info(path);
     if (!info.exists())
-        throw EFileError(LangText("err_file_missing", { QDir::toNativeSeparators(path) }));
+        throw EFileError(
+            LangText("err_file_missing", { QDir::toNativeSeparators(path), QDir::toNativeSeparators(profileFile) }));
     if (!info.isFile())
         throw EFileError(LangText("err_no_regular_file", { QDir::toNativeSeparators(path) }));
     return QDir::cleanPath(info.absoluteFilePath());

@@ -11,6 +11,7 @@
 #include "data/DataSet.h"
 #include "data/TdxMemData.h"
 #include "graphics/TColor.h"
+#include "printing/TPreview.h"
 #include "sql/SqlTable.h"
 #include "standard/TLabelDesign.h"
 #include "ui_TfTemplateSetup.h"
@@ -24,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -154,7 +156,12 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     grid->verticalHeader()->setFixedWidth(14);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncGridRow(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitGrid();
+        syncGridRow();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { fitGrid(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { fitGrid(); });
     connect(m_tTemplate, &TDataSet::Scrolled, this, [this] { syncGridRow(); });
     // A new template's row becomes the current one.
     connect(m_tTemplate, &TDataSet::StateChanged, this, [this] { syncGridRow(); });
@@ -184,6 +191,15 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     m_pv->setZoomFactor(0.35);
     connect(m_pv, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintPreview(p); });
     connect(m_LabelPrint, &TCustomPrintJob::Refreshed, m_pv, &QPrintPreviewWidget::updatePreview);
+    // Pictures rather than words, so that every button fits beside the preview; the words
+    // stay as hints.
+    ui->pt->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ui->pt->setIconSize(QSize(16, 16));
+    ui->pt_print->setIcon(PreviewButtonIcon(ui->pt, btnZoomIn, true));
+    ui->pt_wholePage->setIcon(PreviewButtonIcon(ui->pt, btnWholePage));
+    ui->pt_pageWidth->setIcon(PreviewButtonIcon(ui->pt, btnPageWidth));
+    ui->pt_zoomOut->setIcon(PreviewButtonIcon(ui->pt, btnZoomOut));
+    ui->pt_zoomIn->setIcon(PreviewButtonIcon(ui->pt, btnZoomIn));
     connect(ui->pt_print, &QAction::triggered, this, [this] { Guarded([&] { m_LabelPrint->PrintWithDialog(); }); });
     connect(ui->pt_wholePage, &QAction::triggered, m_pv, &QPrintPreviewWidget::fitInView);
     connect(ui->pt_pageWidth, &QAction::triggered, m_pv, &QPrintPreviewWidget::fitToWidth);
@@ -191,6 +207,10 @@ TfTemplateSetup::TfTemplateSetup(QWidget* parent)
     connect(ui->pt_zoomIn, &QAction::triggered, m_pv, [this] { m_pv->zoomIn(); });
 
     LoadTexts();
+    if (TInspectorItem* label = ui->NxInsp->FindItem(QStringLiteral("nxLabel"))) {
+        ui->NxInsp->SetButtonHint(label, 1, Text(QStringLiteral("hint_labelDesign")));
+        ui->NxInsp->SetButtonHint(label, 3, Text(QStringLiteral("hint_labelClear")));
+    }
 }
 
 TfTemplateSetup::~TfTemplateSetup()
@@ -254,19 +274,14 @@ void TfTemplateSetup::buildInspector()
     row(K::Spin, "NxBottom", "nxBottom", "Bottom", border);
     TInspectorItem* label = row(K::Toolbar, "nxLabel", "Etikett", "");
     label->SetColor(scrollBar);
-    const struct {
-        bool divider;
-        const char* glyph;
-        const char* text;
-    } labelButtons[] = { { true, "", "" }, { false, "designer", "Etikett gestalten" }, { true, "", "" },
-        { false, "clear", "Etikett l\u00F6schen" }, { true, "", "" } };
-    for (const auto& b : labelButtons) {
+    // Dividers and the two glyph buttons; their hints come from the language file.
+    for (const char* glyph : { "", "designer", "", "clear", "" }) {
         TInspectorButton button;
-        button.Divider = b.divider;
+        button.Divider = !*glyph;
         button.Checkable = false;
-        button.Text = QString::fromUtf8(b.text);
-        if (!b.divider)
-            button.Glyph = DesignImages::Named(QString::fromLatin1(b.glyph));
+        button.Text = QString::fromLatin1(glyph);
+        if (!button.Divider)
+            button.Glyph = DesignImages::Named(button.Text);
         label->AddButton(button);
     }
     TInspectorItem* orientation = row(K::Toolbar, "nxLOrientation", "_Label._Orientation", "LOrientation", label);
@@ -396,6 +411,33 @@ void TfTemplateSetup::nxLabelToolButtonClick(int Index)
         module->EditLabelDesign(0, t);
     else if (Index == 3)
         module->EditLabelDesign(1, t);
+}
+
+// The grid is as wide as its longest template name needs (up to a bound) and as its
+// navigator's buttons, so that names and buttons show whole; the window grows with it.
+void TfTemplateSetup::fitGrid()
+{
+    constexpr int kIdWidth = 30, kNameMin = 166, kNameMax = 400;
+    QTableView* grid = ui->g_templates;
+    const QFontMetrics fm(grid->font());
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 8;
+    int name = kNameMin;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        name = qMax(name, fm.horizontalAdvance(m_model->index(r, 1).data().toString()) + padding);
+    name = qMin(name, kNameMax);
+    const int width = qMax(grid->verticalHeader()->width() + kIdWidth + name + 2 * grid->frameWidth()
+            + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid),
+        ui->g_templatesNavigator->sizeHint().width());
+    if (width == grid->width() && grid->minimumWidth() == width)
+        return;
+    const int grow = qMax(0, width - grid->width());
+    grid->setFixedWidth(width);
+    if (grow > 0) {
+        QList<int> sizes = ui->cxSplitter1->sizes();
+        sizes[0] += grow;
+        sizes[1] = qMax(0, sizes[1] - grow);
+        ui->cxSplitter1->setSizes(sizes);
+    }
 }
 
 void TfTemplateSetup::syncGridRow()

@@ -55,6 +55,7 @@ private:
     void buildInspector();
     void paintPreview(QPrinter* printer);
     void syncGridRow();
+    void fitGrid();
     // Refuses a number of fields the layout or the label records do not have, naming the range.
     void checkMaxFields(const QVariant& value) const;
     // The window's text of key (its section of the language file); the key when none.

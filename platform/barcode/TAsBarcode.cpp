@@ -1,6 +1,7 @@
 #include "barcode/TAsBarcode.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "base/MathUtil.h"
 
 #include <QPainter>
@@ -369,7 +370,7 @@ void TAsBarcode::SetChecksum(bool checksum)
 void TAsBarcode::SetRatio(double ratio)
 {
     if (!std::isfinite(ratio))
-        fail(QStringLiteral("Invalid barcode ratio"));
+        fail(LangText("err_barcode_ratio", { QString::number(ratio) }));
     assign(m_ratio, ratio, false);
 }
 
@@ -391,7 +392,7 @@ void TAsBarcode::SetHeight(int height)
 void TAsBarcode::SetModul(int modul)
 {
     if (modul < 1)
-        fail(QStringLiteral("Invalid barcode module width %1").arg(modul));
+        fail(LangText("err_barcode_module", { QString::number(modul) }));
     assign(m_modul, modul, false);
 }
 
@@ -399,7 +400,7 @@ void TAsBarcode::SetAngle(int degrees)
 {
     const int a = ((degrees % 360) + 360) % 360;
     if (a % 90 != 0)
-        fail(QStringLiteral("Invalid barcode angle %1").arg(degrees));
+        fail(LangText("err_barcode_angle", { QString::number(degrees) }));
     assign(m_angle, a, false);
 }
 

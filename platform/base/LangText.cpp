@@ -52,6 +52,17 @@ QString LangText(const char* key, const QStringList& args)
     return FillLangText(text, args);
 }
 
+QString LangTextOrEmpty(const QString& key)
+{
+    return lookup() ? lookup()(key) : QString();
+}
+
+QString ValueWord(const QString& name)
+{
+    const QString text = LangTextOrEmpty(QStringLiteral("pval_") + name);
+    return text.isEmpty() ? name : text;
+}
+
 QString SystemErrorText(int error)
 {
     switch (error) {

@@ -20,5 +20,12 @@ QString FillLangText(const QString& text, const QStringList& args);
 // key: the key, then the args in brackets.
 QString LangText(const char* key, const QStringList& args = {});
 
+// The text of key, or "" when there is none (where the caller has a better fallback).
+QString LangTextOrEmpty(const QString& key);
+
+// The user's word for a value's internal name (an enumeration member, a colour): the text of
+// "pval_" + name, or the name itself.
+QString ValueWord(const QString& name);
+
 // Why a file operation failed, in the user's words, from the error number (errno).
 QString SystemErrorText(int error);

@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 
 // Watchers meet a data set or data source still of its class (they compare and let go of it).
 TDataSet::~TDataSet()
@@ -12,7 +13,7 @@ int TDataSet::FieldByName(const QString& name) const
 {
     const int i = FindField(name);
     if (i < 0)
-        throw Exception(QStringLiteral("%1: Field '%2' not found").arg(Name(), name));
+        throw Exception(LangText("err_field_missing", { name }));
     return i;
 }
 

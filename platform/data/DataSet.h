@@ -55,7 +55,7 @@ public:
     // The value as text, as the original platform's AsString gives it ("" for null).
     virtual QString FieldText(int index) const = 0;
     virtual bool FieldIsNull(int index) const = 0;
-    // Looks the field up by name; throws Exception "Field 'X' not found" when missing.
+    // Looks the field up by name; throws Exception (err_field_missing) when missing.
     int FieldByName(const QString& name) const;
     // The field's structure (type, size, kind, display settings), which the in-memory dataset
     // copies. Base: name and size with type ftUnknown; data sets override it.

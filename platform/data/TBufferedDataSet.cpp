@@ -1,6 +1,7 @@
 #include "data/TBufferedDataSet.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 
 #include <algorithm>
 #include <exception>
@@ -540,7 +541,7 @@ void TBufferedDataSet::SetFilter(const QString& fieldName, const QString& value,
     const int index = FindField(fieldName);
     if (Active()) {
         if (index < 0)
-            throw Exception(QStringLiteral("%1: Field '%2' not found").arg(Name(), fieldName));
+            throw Exception(LangText("err_field_missing", { fieldName }));
         checkBrowse();
     }
     m_filtered = true;

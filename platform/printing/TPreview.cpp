@@ -211,20 +211,14 @@ const ButtonInfo kButtons[] = {
     { btnZoomIn, "btnZoomIn", "prv_zoom_in", "zoom-in", QStyle::SP_ArrowUp },
 };
 
-// Qt's print support carries the icons of its own preview dialog; a style icon stands in
-// when a theme or resource is missing.
-QIcon buttonIcon(const QWidget* w, const ButtonInfo& info)
+QIcon iconFrom(const QWidget* w, const char* qtName, const char* themeIcon, QStyle::StandardPixmap fallback)
 {
-    static const char* const kQtIcons[]
-        = { "go-first", "go-previous", "go-next", "go-last", "fit-page", "fit-width", "zoom-out", "zoom-in" };
-    const int index = int(&info - kButtons);
-    const QString resource
-        = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png").arg(kQtIcons[index]);
-    QIcon icon(resource);
+    QIcon icon(
+        QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png").arg(QLatin1String(qtName)));
     if (!icon.availableSizes().isEmpty())
         return icon;
-    icon = QIcon::fromTheme(QLatin1String(info.themeIcon));
-    return icon.isNull() ? w->style()->standardIcon(info.fallback) : icon;
+    icon = QIcon::fromTheme(QLatin1String(themeIcon));
+    return icon.isNull() ? w->style()->standardIcon(fallback) : icon;
 }
 } // namespace
 
@@ -237,6 +231,20 @@ TPreviewToolbar::TPreviewToolbar(QWidget* parent)
     setFloatable(false);
     setIconSize(QSize(16, 16));
     rebuild();
+}
+
+// Qt's print support carries the icons of its own preview dialog; a style icon stands in
+// when a theme or resource is missing.
+QIcon PreviewButtonIcon(const QWidget* w, TPreviewButton button, bool print)
+{
+    if (print)
+        return iconFrom(w, "print", "document-print", QStyle::SP_DialogOkButton);
+    static const char* const kQtIcons[]
+        = { "go-first", "go-previous", "go-next", "go-last", "fit-page", "fit-width", "zoom-out", "zoom-in" };
+    for (const ButtonInfo& info : kButtons)
+        if (info.button == button)
+            return iconFrom(w, kQtIcons[&info - kButtons], info.themeIcon, info.fallback);
+    return QIcon();
 }
 
 void TPreviewToolbar::SetPreview(TPreview* preview)
@@ -278,7 +286,7 @@ void TPreviewToolbar::rebuild()
         if (zoom && !zoomGroup && !actions().isEmpty())
             addSeparator();
         zoomGroup = zoomGroup || zoom;
-        QAction* a = addAction(buttonIcon(this, info), LangText(info.hint));
+        QAction* a = addAction(PreviewButtonIcon(this, info.button), LangText(info.hint));
         a->setObjectName(QLatin1String(info.name));
         a->setToolTip(LangText(info.hint));
         const TPreviewButton button = info.button;

@@ -108,6 +108,10 @@ private:
     int m_drawCount = 0;
 };
 
+// The picture of a preview button, as Qt's own print preview shows it; btnZoomIn and the
+// other buttons, or with print true the print button.
+QIcon PreviewButtonIcon(const QWidget* w, TPreviewButton button, bool print = false);
+
 // A toolbar whose buttons page through and zoom the preview it is bound to.
 class TPreviewToolbar : public QToolBar
 {

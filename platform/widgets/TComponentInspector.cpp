@@ -779,6 +779,8 @@ bool TComponentInspector::SetValueText(int row, const QString& text)
         applied = true;
     });
     refreshValues();
+    if (applied)
+        Q_EMIT ValueApplied(row);
     return applied;
 }
 
@@ -825,6 +827,7 @@ void TComponentInspector::ExecuteDialog(int row)
         }
     });
     refreshValues();
+    Q_EMIT ValueApplied(row);
 }
 
 void TComponentInspector::ClearPicture(int row)
@@ -837,4 +840,5 @@ void TComponentInspector::ClearPicture(int row)
                 QMetaObject::invokeMethod(pic, "Clear");
     });
     refreshValues();
+    Q_EMIT ValueApplied(row);
 }

@@ -70,6 +70,10 @@ public:
 
     QTreeWidget* Tree() const { return m_tree; }
 
+Q_SIGNALS:
+    // A row's value was set on the inspected objects (typed, chosen or from a dialog).
+    void ValueApplied(int row);
+
 private:
     struct Row {
         QString path;

@@ -1,5 +1,6 @@
 #include "widgets/TDBNavigator.h"
 
+#include "base/LangText.h"
 #include "data/DataSet.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/UiService.h"
@@ -15,16 +16,16 @@ struct ButtonInfo {
     const char* hint;
 };
 const ButtonInfo kButtons[] = {
-    { TDBNavigator::nbFirst, "nbFirst", "|\u25C0", "First record" },
-    { TDBNavigator::nbPrior, "nbPrior", "\u25C0", "Prior record" },
-    { TDBNavigator::nbNext, "nbNext", "\u25B6", "Next record" },
-    { TDBNavigator::nbLast, "nbLast", "\u25B6|", "Last record" },
-    { TDBNavigator::nbInsert, "nbInsert", "+", "Insert record" },
-    { TDBNavigator::nbDelete, "nbDelete", "\u2212", "Delete record" },
-    { TDBNavigator::nbEdit, "nbEdit", "\u270E", "Edit record" },
-    { TDBNavigator::nbPost, "nbPost", "\u2714", "Post edit" },
-    { TDBNavigator::nbCancel, "nbCancel", "\u2716", "Cancel edit" },
-    { TDBNavigator::nbRefresh, "nbRefresh", "\u21BB", "Refresh data" },
+    { TDBNavigator::nbFirst, "nbFirst", "|\u25C0", "nav_first" },
+    { TDBNavigator::nbPrior, "nbPrior", "\u25C0", "nav_prior" },
+    { TDBNavigator::nbNext, "nbNext", "\u25B6", "nav_next" },
+    { TDBNavigator::nbLast, "nbLast", "\u25B6|", "nav_last" },
+    { TDBNavigator::nbInsert, "nbInsert", "+", "nav_insert" },
+    { TDBNavigator::nbDelete, "nbDelete", "\u2212", "nav_delete" },
+    { TDBNavigator::nbEdit, "nbEdit", "\u270E", "nav_edit" },
+    { TDBNavigator::nbPost, "nbPost", "\u2714", "nav_post" },
+    { TDBNavigator::nbCancel, "nbCancel", "\u2716", "nav_cancel" },
+    { TDBNavigator::nbRefresh, "nbRefresh", "\u21BB", "nav_refresh" },
 };
 } // namespace
 
@@ -36,13 +37,26 @@ TDBNavigator::TDBNavigator(QWidget* parent)
     for (const ButtonInfo& b : kButtons) {
         auto* a = new QAction(QString::fromUtf8(b.glyph), this);
         a->setObjectName(QString::fromLatin1(b.name));
-        a->setToolTip(QString::fromLatin1(b.hint));
         const Button which = b.button;
         connect(a, &QAction::triggered, this, [this, which] { Click(which); });
         addAction(a);
         m_actions.insert(which, a);
     }
+    updateHints();
     updateButtons();
+}
+
+// The hints come from the language file, which may be loaded after the navigator was made.
+void TDBNavigator::updateHints()
+{
+    for (const ButtonInfo& b : kButtons)
+        m_actions.value(b.button)->setToolTip(LangText(b.hint));
+}
+
+void TDBNavigator::showEvent(QShowEvent* event)
+{
+    updateHints();
+    QToolBar::showEvent(event);
 }
 
 void TDBNavigator::SetVisibleButtons(const QList<Button>& buttons)

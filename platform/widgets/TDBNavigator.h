@@ -25,7 +25,11 @@ public:
     // Runs a button's operation as a click does (errors are shown).
     void Click(Button b);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void updateHints();
     void dataSetChanged();
     void updateButtons();
     TDataSet* dataSet() const;

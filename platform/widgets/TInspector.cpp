@@ -1,6 +1,7 @@
 #include "widgets/TInspector.h"
 
 #include "base/Exceptions.h"
+#include "base/LangText.h"
 #include "graphics/TColor.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/UiService.h"
@@ -61,6 +62,9 @@ void TInspectorItem::AddButton(const TInspectorButton& button)
 TInspector::TInspector(QWidget* parent)
     : QTreeWidget(parent)
 {
+    // The value column fills what the captions leave; where room is short it keeps no wider
+    // minimum than a number needs, rather than pushing the values out of sight.
+    header()->setDefaultSectionSize(60);
     setColumnCount(2);
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,6 +100,8 @@ void TInspector::SetHideTopLevel(bool v)
     if (topLevelItemCount() == 1 && first->childCount() > 0) {
         first->setExpanded(true);
         setRootIndex(indexFromItem(first));
+        if (QWidget* e = itemWidget(first, 1))
+            e->hide();
         return;
     }
     for (int i = 0; i < topLevelItemCount(); ++i) {
@@ -129,7 +135,21 @@ TInspectorItem* TInspector::AddItem(TInspectorItem* item, TInspectorItem* parent
         parent->m_treeItem->setExpanded(parent->Expanded());
     if (m_hideTopLevel)
         SetHideTopLevel(true);
+    // The view shows an editor once its row is laid out; until then one of a row inside a
+    // collapsed group would stand at the top left, over the first row.
+    if (item->m_editor && !rowShown(tree))
+        item->m_editor->hide();
     return item;
+}
+
+bool TInspector::rowShown(const QTreeWidgetItem* tree) const
+{
+    if (tree->isHidden())
+        return false;
+    for (const QTreeWidgetItem* p = tree->parent(); p; p = p->parent())
+        if (p->isHidden() || !p->isExpanded())
+            return false;
+    return true;
 }
 
 void TInspector::ClearItems()
@@ -182,7 +202,7 @@ QString colorText(TColor c)
 {
     QString ident;
     if (ColorToIdent(c, ident))
-        return ident;
+        return ValueWord(ident);
     return QStringLiteral("$%1").arg(uint(int32_t(c)), 8, 16, QLatin1Char('0')).toUpper();
 }
 } // namespace
@@ -218,9 +238,9 @@ void TInspector::makeEditor(TInspectorItem* item)
             tb->setObjectName(QStringLiteral("button%1").arg(i));
             tb->setAutoRaise(true);
             tb->setFocusPolicy(Qt::NoFocus);
-            tb->setToolTip(b.Text);
+            tb->setToolTip(b.Hint.isEmpty() ? ValueWord(b.Text) : b.Hint);
             if (b.Glyph.isNull())
-                tb->setText(b.Text);
+                tb->setText(ValueWord(b.Text));
             else
                 tb->setIcon(b.Glyph);
             tb->setCheckable(b.Checkable);
@@ -313,8 +333,12 @@ void TInspector::makeEditor(TInspectorItem* item)
     }
     }
     editor->setAutoFillBackground(false);
-    if (item->m_editor)
+    // The editor it replaces goes at the next turn of the event loop, which a modal dialog
+    // opened meanwhile holds back: hidden now, it shows nowhere until then.
+    if (item->m_editor) {
+        item->m_editor->hide();
         item->m_editor->deleteLater();
+    }
     item->m_editor = editor;
     setItemWidget(item->m_treeItem, 1, editor);
 }
@@ -432,6 +456,16 @@ bool TInspector::SetItemValue(TInspectorItem* item, const QVariant& value)
     item->m_value = value;
     showValue(item);
     return commit(item, value);
+}
+
+void TInspector::SetButtonHint(TInspectorItem* item, int index, const QString& hint)
+{
+    if (index < 0 || index >= item->m_buttons.size())
+        return;
+    item->m_buttons[index].Hint = hint;
+    if (item->m_editor)
+        if (auto* tb = item->m_editor->findChild<QToolButton*>(QStringLiteral("button%1").arg(index)))
+            tb->setToolTip(hint.isEmpty() ? ValueWord(item->m_buttons.at(index).Text) : hint);
 }
 
 void TInspector::ClickButton(TInspectorItem* item, int index)

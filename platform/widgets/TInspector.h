@@ -25,7 +25,8 @@ enum TInspectorItemOption { itoAutoApply = 1, itoBoldNonDefault = 2 };
 
 // One button of a toolbar row.
 struct TInspectorButton {
-    QString Text; // the value it stands for (also its tool tip)
+    QString Text; // the value it stands for
+    QString Hint; // its tool tip; empty: the user's word for Text (ValueWord)
     QIcon Glyph;
     bool Divider = false; // a separator that takes an index but shows no button
     bool Checkable = true; // false: the button does not stay down
@@ -145,6 +146,8 @@ public:
     bool SetItemValue(TInspectorItem* item, const QVariant& value);
     // A toolbar row's button pressed (as by the user).
     void ClickButton(TInspectorItem* item, int index);
+    // Sets the tool tip of a toolbar row's button, also when it is shown already.
+    void SetButtonHint(TInspectorItem* item, int index, const QString& hint);
 
 Q_SIGNALS:
     // A button that does not stay down, with its index among the row's buttons.
@@ -169,6 +172,8 @@ protected:
 private:
     friend class TInspectorItem;
     void makeEditor(TInspectorItem* item);
+    // Whether the row is in view: no parent collapsed or hidden.
+    bool rowShown(const QTreeWidgetItem* tree) const;
     void showValue(TInspectorItem* item);
     void applyLook(TInspectorItem* item);
     bool commit(TInspectorItem* item, const QVariant& value);

@@ -291,7 +291,7 @@ private Q_SLOTS:
         const auto en
             = texts.value(Tdm_language::SectionKey(Tdm_language::CommonContainer(), QStringLiteral("English")));
         const QRegularExpression call(QStringLiteral("LangText\\(\\s*\"([A-Za-z0-9_ ]+)\""));
-        const QRegularExpression keyed(QStringLiteral("\"((?:err|sys|sql|cups|val|dmg|prv|kind)_[a-z0-9_]+)\""));
+        const QRegularExpression keyed(QStringLiteral("\"((?:err|sys|sql|cups|val|dmg|prv|kind|nav)_[a-z0-9_]+)\""));
         QSet<QString> ownKeys;
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)
             if (!it.key().startsWith(Tdm_language::CommonContainer().toLower() + QLatin1Char(':')))

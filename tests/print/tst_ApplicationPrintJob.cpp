@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -310,6 +311,28 @@ private Q_SLOTS:
             QVERIFY2(!a->text().contains(QLatin1String("Print"), Qt::CaseInsensitive), qPrintable(a->text()));
         w->close();
         settle();
+        QVERIFY(s.job.PreviewWindows().isEmpty());
+    }
+
+    // Escape closes the preview wherever the focus is in it, as it closes a dialog.
+    void escapeClosesThePreview_data()
+    {
+        QTest::addColumn<bool>("onThePages");
+        QTest::newRow("window") << false;
+        QTest::newRow("pages") << true;
+    }
+    void escapeClosesThePreview()
+    {
+        QFETCH(bool, onThePages);
+        Sheet s;
+        s.job.ShowPreview(false);
+        QPointer<Tf_LabelPreview> w = s.job.PreviewWindows().first();
+        QWidget* target = onThePages ? static_cast<QWidget*>(w->pr()) : static_cast<QWidget*>(w.data());
+        QTest::keyClick(target, Qt::Key_A);
+        QVERIFY(w && w->isVisible());
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        QVERIFY(!w);
         QVERIFY(s.job.PreviewWindows().isEmpty());
     }
 

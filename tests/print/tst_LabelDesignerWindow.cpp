@@ -264,8 +264,8 @@ private Q_SLOTS:
         QCOMPARE(w->RulerY()->Scale(), fit);
         QCOMPARE(w->StatusText(1), QStringLiteral("%1%").arg(fit));
         const TDesignPanel* s = w->Surface();
-        QCOMPARE(w->StatusText(0),
-            QStringLiteral("Etikett  H:%1 x B:%2 M:%3").arg(mm2(s->GetHeight()), mm2(s->GetWidth()), mm2(0)));
+        // The template's millimetres, not the surface's pixels read back at the fitted zoom.
+        QCOMPARE(w->StatusText(0), QStringLiteral("Etikett  H:%1 x B:%2 M:%3").arg(mm2(30), mm2(50), mm2(0)));
         // Empty field: nothing selected, panel 2 empty, the surface at the label's size.
         QCOMPARE(s->ControlCount(), 0);
         QCOMPARE(w->Designer()->SelectionCount(), 0);
@@ -927,9 +927,8 @@ private Q_SLOTS:
         const int row = insp->RowOf(QStringLiteral("CaptionField"));
         QVERIFY(row >= 0);
         QCOMPARE(insp->ButtonType(row), TComponentInspector::btDropDown);
-        QStringList names;
-        for (int i = 0; i < f.records->FieldCount(); ++i)
-            names << f.records->FieldName(i);
+        // The data fields, without the records' internal record number.
+        const QStringList names { QStringLiteral("Aktennummer"), QStringLiteral("Name"), QStringLiteral("Vorname") };
         QCOMPARE(insp->ValuesList(row), names);
         // The row's editor is a drop-down of those names.
         QTreeWidgetItem* item = nullptr;
@@ -943,17 +942,109 @@ private Q_SLOTS:
         QCOMPARE(combo->count(), names.size());
         QCOMPARE(combo->itemText(2), names.at(2));
         insp->Tree()->closePersistentEditor(item, 1);
-        QVERIFY(insp->SetValueText(row, f.records->FieldName(2)));
+        // A name is stored as the field's position among all fields of the records.
+        QVERIFY(insp->SetValueText(row, QStringLiteral("Name")));
         QCOMPARE(t->CaptionField(), 2);
         QVERIFY(insp->SetValueText(row, QStringLiteral("5")));
         QCOMPARE(t->CaptionField(), 5);
-        // Not a field: the data set's error, the old value stays.
-        QVERIFY(!insp->SetValueText(row, QStringLiteral("Nachname")));
-        QCOMPARE(t->CaptionField(), 5);
-        QCOMPARE(f.ui.errors().size(), 1);
+        // Not a field the user fills: a German message, the old value stays.
+        for (const QString& typed : { QStringLiteral("Nachname"), QStringLiteral("RecId") }) {
+            f.ui.log.clear();
+            QVERIFY(!insp->SetValueText(row, typed));
+            QCOMPARE(t->CaptionField(), 5);
+            QCOMPARE(f.ui.errors(),
+                QStringList({ QString::fromUtf8("„%1“ ist kein Feld der Etikettendaten. Wählen Sie ein Feld aus der "
+                                                "Liste oder geben Sie seine Nummer ein.")
+                                  .arg(typed) }));
+        }
         // Other rows keep the inspector's own choice.
         QCOMPARE(insp->ButtonType(insp->RowOf(QStringLiteral("Angle"))), TComponentInspector::btDropDown);
         QCOMPARE(insp->ButtonType(insp->RowOf(QStringLiteral("Caption"))), TComponentInspector::btNone);
+    }
+
+    // A text switched to a data field starts on the first column the user fills, not on the
+    // records' internal record number; one that names a column already keeps it.
+    void newDataTextStartsOnAColumn()
+    {
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        auto* t = qobject_cast<TDesignText*>(element(*w, 0));
+        TComponentInspector* insp = w->Insp();
+        QCOMPARE(t->CaptionField(), 0);
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("CaptionTyp")), QStringLiteral("Datenfeld")));
+        QCOMPARE(t->CaptionTyp(), ltData);
+        QCOMPARE(t->CaptionField(), 1);
+        QCOMPARE(t->GetCaption(), QStringLiteral("Aktennummer"));
+        QCOMPARE(insp->ValueText(insp->RowOf(QStringLiteral("CaptionField"))), QStringLiteral("1"));
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("CaptionTyp")), QStringLiteral("Fester Text")));
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("CaptionField")), QStringLiteral("Vorname")));
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("CaptionTyp")), QStringLiteral("Datenfeld")));
+        QCOMPARE(t->CaptionField(), 3);
+        QCOMPARE(t->GetCaption(), QStringLiteral("Vorname"));
+    }
+
+    // Values the barcode cannot take are refused in German; the element keeps its ratio.
+    void barcodeRatioRefusedInGerman_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("inf") << "inf"
+                             << "inf";
+        QTest::newRow("nan") << "nan"
+                             << "nan";
+    }
+    void barcodeRatioRefusedInGerman()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Fixture f;
+        auto w = f.open();
+        w->Action(QStringLiteral("a_LabelBarcode"))->trigger();
+        auto* b = qobject_cast<TDesignBarcode*>(element(*w, 0));
+        QVERIFY(b);
+        TComponentInspector* insp = w->Insp();
+        QVERIFY(!insp->SetValueText(insp->RowOf(QStringLiteral("BCRatio")), typed));
+        QCOMPARE(f.ui.errors(),
+            QStringList(
+                { QString::fromUtf8("Das Verhältnis %1 ist für einen Barcode ungültig: Erwartet wird eine Zahl.")
+                        .arg(shown) }));
+        QCOMPARE(b->BCRatio(), 2.0);
+    }
+
+    // The status bar follows every change: an element's size typed into the inspector shows
+    // at once, and the label's size stays the template's.
+    void statusFollowsInspectorEdits()
+    {
+        Fixture f;
+        auto w = f.open(50, 30);
+        w->Action(QStringLiteral("a_LabelText"))->trigger();
+        TComponentInspector* insp = w->Insp();
+        QCOMPARE(w->StatusText(2), QStringLiteral("Text : DesignText1 H:%1 x B:%2").arg(mm2(10), mm2(10)));
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("Width")), QStringLiteral("22.5")));
+        QCOMPARE(w->StatusText(2), QStringLiteral("Text : DesignText1 H:%1 x B:%2").arg(mm2(10), mm2(22.5)));
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("Height")), QStringLiteral("7")));
+        QCOMPARE(w->StatusText(2), QStringLiteral("Text : DesignText1 H:%1 x B:%2").arg(mm2(7), mm2(22.5)));
+        QVERIFY(insp->SetValueText(insp->RowOf(QStringLiteral("Name")), QStringLiteral("Kopf")));
+        QCOMPARE(w->StatusText(2), QStringLiteral("Text : Kopf H:%1 x B:%2").arg(mm2(7), mm2(22.5)));
+        w->ApplyZoom(130);
+        QCOMPARE(w->StatusText(0), QStringLiteral("Etikett  H:%1 x B:%2 M:%3").arg(mm2(30), mm2(50), mm2(0)));
+    }
+
+    // Each button of the tool bar has a hint of its own.
+    void everyButtonItsOwnHint()
+    {
+        Fixture f;
+        auto w = f.open();
+        QHash<QString, QString> byHint;
+        for (QAction* a : w->findChildren<QAction*>()) {
+            if (a->isSeparator() || !a->objectName().startsWith(QLatin1String("a_")))
+                continue;
+            QVERIFY2(!byHint.contains(a->toolTip()),
+                qPrintable(a->objectName() + QStringLiteral(" and ") + byHint.value(a->toolTip())));
+            byHint.insert(a->toolTip(), a->objectName());
+        }
+        QVERIFY(byHint.size() >= 20);
     }
 
     void typingInTheInspectorAndHints()

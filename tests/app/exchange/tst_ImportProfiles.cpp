@@ -9,11 +9,13 @@
 #include "data/TdxMemData.h"
 #include "exchange/ExchangeProfile.h"
 #include "sql/SqlDatabase.h"
+#include "widgets/ErrorGuard.h"
 #include "windows/TExchangeWizard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,70 @@ private Q_SLOTS:
         QVERIFY(readFile(out).contains("<field name=\"Name\">Müller</field>"));
     }
 
+    // The closing message counts in words: one thing in the singular, any other number in
+    // the plural.
+    void statisticsInWords_data()
+    {
+        QTest::addColumn<int>("direction"); // 0 import, 1 export
+        QTest::addColumn<QList<int>>("counts"); // records, rows, empty rows, columns
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one of each")
+            << 0 << QList<int> { 1, 1, 1, 1 }
+            << QString::fromUtf8("Import beendet: 1 Datensatz aus 1 Zeile übernommen, 1 leere Zeile übersprungen, 1 "
+                                 "Spalte zugeordnet (7 ms).");
+        QTest::newRow("several")
+            << 0 << QList<int> { 2, 3, 1, 4 }
+            << QString::fromUtf8("Import beendet: 2 Datensätze aus 3 Zeilen übernommen, 1 leere Zeile übersprungen, "
+                                 "4 Spalten zugeordnet (7 ms).");
+        QTest::newRow("none")
+            << 0 << QList<int> { 0, 0, 0, 0 }
+            << QString::fromUtf8("Import beendet: 0 Datensätze aus 0 Zeilen übernommen, 0 leere Zeilen übersprungen, "
+                                 "0 Spalten zugeordnet (7 ms).");
+        QTest::newRow("export one") << 1 << QList<int> { 1, 0, 0, 1 }
+                                    << QString::fromUtf8(
+                                           "Export beendet: 1 Datensatz mit 1 Spalte geschrieben (7 ms).");
+        QTest::newRow("export several") << 1 << QList<int> { 12, 0, 0, 5 }
+                                        << QString::fromUtf8(
+                                               "Export beendet: 12 Datensätze mit 5 Spalten geschrieben (7 ms).");
+    }
+    void statisticsInWords()
+    {
+        QFETCH(int, direction);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, message);
+        Fixture f;
+        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
+        Tdm_language language;
+        Tdm_import module(&f.module);
+        Exchange::Statistics s;
+        s.records = counts.at(0);
+        s.rowsRead = counts.at(1);
+        s.emptyRowsSkipped = counts.at(2);
+        s.columns = counts.at(3);
+        s.msecs = 7;
+        QCOMPARE(module.StatisticsText(direction == 0 ? Direction::Import : Direction::Export, s), message);
+    }
+
+    // A profile that names a file no longer there says which and what to do.
+    void missingFileOfAProfile()
+    {
+        Fixture f;
+        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
+        Tdm_language language;
+        QVERIFY(f.open(f.db(QStringLiteral("a.tdbd"))));
+        const QString spec = f.dir + QStringLiteral("/import.ini");
+        writeFile(spec, "[Import]\nFormat=text\nFileName=weg.csv\nHeaderLine=1\n");
+        f.ui.log.clear();
+        Guarded([&] { Tdm_import::ExecuteImport(spec); });
+        QCOMPARE(f.ui.errors(),
+            QStringList({ QString::fromUtf8("Die Datei %1 ist nicht vorhanden. Das Profil %2 nennt sie: Legen Sie die "
+                                            "Datei wieder dorthin, oder wählen Sie im Import eine vorhandene Datei und "
+                                            "speichern Sie das Profil erneut.")
+                              .arg(QDir::toNativeSeparators(f.dir + QStringLiteral("/weg.csv")),
+                                  QDir::toNativeSeparators(spec)) }));
+        QCOMPARE(f.module.MemData()->RecordCount(), 0);
+    }
+
     // The wizard, driven offscreen: choose the source and options, import; save a
     // profile from its first page (which gets the auto-load section), load and delete it.
     void wizardImportsAndKeepsProfiles()
@@ -255,7 +321,10 @@ private Q_SLOTS:
         wizard.show();
         wizard.next();
         QCOMPARE(wizard.currentId(), int(TExchangeWizard::SourcePage));
-        QCOMPARE(f.ui.errors(), QStringList({ QStringLiteral("Die Datei %1 ist nicht vorhanden.").arg(o.fileName) }));
+        QCOMPARE(f.ui.errors(),
+            QStringList({ QStringLiteral("Die Datei %1 ist nicht vorhanden. Prüfen Sie den Namen, oder wählen Sie die "
+                                         "Datei mit „Durchsuchen...“.")
+                              .arg(o.fileName) }));
         TExchangeWizard exportWizard(Direction::Export, f.module.MemData());
         QCOMPARE(exportWizard.findChild<QComboBox*>(QStringLiteral("cb_Format"))->count(), 7);
         // An export writes the field names first by default, as an import reads them by default.

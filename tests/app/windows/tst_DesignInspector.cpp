@@ -12,8 +12,11 @@
 #include "standard/TLabelDesign.h"
 #include "widgets/TPropertyInspector.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QSet>
 #include <QTest>
+#include <QToolButton>
 
 using namespace TemplateFixtures;
 
@@ -273,6 +276,86 @@ private Q_SLOTS:
         QVERIFY(!insp.isHidden());
         QCOMPARE(insp.Associate(), &design);
         QCOMPARE(groupPaths(insp), QStringList({ "Field1.Styles", "Field2.Styles" }));
+    }
+
+    // The buttons' hints and the colours' names are the user's words from the language file,
+    // never the values' internal names.
+    void hintsAndValuesInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("button"); // -1: the colour row's text
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("print") << "Field2.Styles" << 0 << "Drucken";
+        QTest::newRow("bold") << "Field2.Font.Style" << 0 << "Fett";
+        QTest::newRow("angle 0") << "Field2.Angle" << 0 << QString::fromUtf8("0°");
+        QTest::newRow("angle 270") << "Field2.Angle" << 3 << QString::fromUtf8("270°");
+        QTest::newRow("vertical auto") << "Field2.VAlignment" << 0 << "Automatisch";
+        QTest::newRow("vertical centre") << "Field2.VAlignment" << 2 << "Mitte";
+        QTest::newRow("horizontal auto") << "Field2.HAlignment" << 0 << "Automatisch";
+        QTest::newRow("horizontal right") << "Field2.HAlignment" << 3 << "Rechts";
+        QTest::newRow("no back colour") << "Field2.BackColor" << -1 << "Keine";
+        QTest::newRow("font colour") << "Field2.Font.Color" << -1 << "Schwarz";
+    }
+    void hintsAndValuesInTheUsersWords()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, button);
+        QFETCH(QString, shown);
+        Fixture f;
+        QFile::copy(QStringLiteral(TAVINDOR_SOURCE_DIR "/resources/tavindor.sib"), f.module.LangFile());
+        Tdm_language language;
+        TLabelDesign design;
+        design.Field2()->SetBackcolor(clNone);
+        design.Field2()->Font()->SetColor(clBlack);
+        Templates t(0);
+        TPropertyInspector insp;
+        BuildDesignInspector(&insp, 2, &design, &t.data);
+        const TInspectorItem* row = byPath(insp, path);
+        QVERIFY(row && row->Editor());
+        const QToolButton* tb = button < 0
+            ? qobject_cast<const QToolButton*>(row->Editor())
+            : row->Editor()->findChild<QToolButton*>(QStringLiteral("button%1").arg(button));
+        QVERIFY(tb);
+        QCOMPARE(button < 0 ? tb->text() : tb->toolTip(), shown);
+    }
+
+    // Only the editors of the rows in view show. The window shows the rows at once, before the
+    // event loop turns (a modal dialog opened meanwhile holds back what waits for it): no
+    // editor replaced while the rows were built, and none of a folded group, stands over them.
+    void onlyTheRowsInViewShowEditors()
+    {
+        Fixture f;
+        TLabelDesign design;
+        Templates t(0);
+        QWidget window;
+        auto* insp = new TPropertyInspector(&window);
+        insp->SetHideTopLevel(true); // as the main window's
+        insp->resize(300, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BuildDesignInspector(insp, 3, &design, &t.data);
+        auto stray = [&] {
+            QSet<const QWidget*> inView;
+            for (const TInspectorItem* it : insp->Items()) {
+                bool shown = it != insp->Items().first();
+                for (const TInspectorItem* p = it->ParentItem(); p && shown; p = p->ParentItem())
+                    shown = p == insp->Items().first() || p->TreeItem()->isExpanded();
+                if (shown)
+                    inView.insert(it->Editor());
+            }
+            int count = 0;
+            for (const QWidget* c : insp->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (c->isVisible() && !inView.contains(c))
+                    ++count;
+            return count;
+        };
+        QCOMPARE(stray(), 0);
+        // Unfolding a group shows its editors in their rows.
+        byPath(*insp, "Field1.Styles")->TreeItem()->setExpanded(true);
+        const TInspectorItem* angle = byPath(*insp, "Field1.Angle");
+        QTRY_VERIFY(angle->Editor()->isVisible());
+        QCOMPARE(angle->Editor()->geometry().center().y(), insp->visualItemRect(angle->TreeItem()).center().y());
+        QCOMPARE(stray(), 0);
     }
 };
 

@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace TemplateFixtures;
@@ -506,6 +508,47 @@ private Q_SLOTS:
         QCOMPARE(s.module.log, QStringList());
         QCOMPARE(s.t()->State(), TDataSetState::dsInsert);
         s.t()->Cancel();
+    }
+
+    // At its designed size the window shows every button and every template name whole, and
+    // the buttons' hints read in German.
+    void designedSizeShowsEverything()
+    {
+        SetupFixture s(3, true);
+        WindowChecks::execute(s.file,
+            QString::fromUtf8(
+                "UPDATE templates SET Bezeichnung = 'Farbcode Ordnerrücken 38 x 190 (5 x 1)' WHERE ID = 2"));
+        s.t()->Close();
+        s.t()->Open();
+        s.w->NxInsp()->expandAll();
+        QApplication::processEvents();
+        QCOMPARE(s.w->size(), QSize(894, 502));
+        for (auto* bar : s.w->findChildren<QToolBar*>()) {
+            const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            QVERIFY2(!more || !more->isVisible(), qPrintable(bar->objectName()));
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    QVERIFY2(bar->widgetForAction(a) && bar->widgetForAction(a)->isVisible(),
+                        qPrintable(bar->objectName() + QLatin1Char(' ') + a->objectName()));
+        }
+        QTableView* grid = s.grid();
+        const QFontMetrics fm(grid->font());
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QModelIndex name = grid->model()->index(r, 1);
+            QVERIFY2(grid->visualRect(name).width() >= fm.horizontalAdvance(name.data().toString()) + 8,
+                qPrintable(name.data().toString()));
+            QVERIFY(grid->viewport()->rect().contains(grid->visualRect(name)));
+        }
+        QVERIFY(!s.w->NxInsp()->horizontalScrollBar()->isVisible());
+        QCOMPARE(s.w->findChild<QAction*>(QStringLiteral("pt_zoomIn"))->toolTip(), QString::fromUtf8("Vergrößern"));
+        TInspectorItem* label = s.row("nxLabel");
+        QStringList hints;
+        for (int i : { 1, 3 })
+            hints << label->Editor()->findChild<QToolButton*>(QStringLiteral("button%1").arg(i))->toolTip();
+        QCOMPARE(hints, QStringList({ "Etikettenlayout gestalten", QString::fromUtf8("Etikettenlayout löschen") }));
+        const TInspectorItem* orientation = s.row("nxLOrientation");
+        QCOMPARE(orientation->Editor()->findChild<QToolButton*>(QStringLiteral("button0"))->toolTip(),
+            QStringLiteral("Von links nach rechts"));
     }
 
     void labelButtonsWithoutTemplatesDoNothing()

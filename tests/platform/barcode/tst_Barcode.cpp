@@ -655,6 +655,51 @@ private Q_SLOTS:
         bc.Width();
         QCOMPARE(spy.count(), 1);
     }
+
+    // A setting the component cannot take is refused in the user's language; the old value stays.
+    void refusedSettingsInGerman_data()
+    {
+        QTest::addColumn<int>("what"); // 0 ratio, 1 module width, 2 angle
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ratio inf") << 0 << qInf()
+                                   << QString::fromUtf8("Das Verhältnis inf ist für einen Barcode ungültig: Erwartet "
+                                                        "wird eine Zahl.");
+        QTest::newRow("ratio nan") << 0 << qQNaN()
+                                   << QString::fromUtf8("Das Verhältnis nan ist für einen Barcode ungültig: Erwartet "
+                                                        "wird eine Zahl.");
+        QTest::newRow("module 0") << 1 << 0.0
+                                  << QString::fromUtf8("Die Modulbreite 0 ist für einen Barcode ungültig: Sie beträgt "
+                                                       "mindestens 1.");
+        QTest::newRow("angle 45") << 2 << 45.0
+                                  << QString::fromUtf8(
+                                         "Der Winkel 45° ist für einen Barcode ungültig: Erlaubt sind 0°, "
+                                         "90°, 180° und 270°.");
+    }
+    void refusedSettingsInGerman()
+    {
+        QFETCH(int, what);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        TestSupport::useShippedTexts(QStringLiteral("Deutsch"));
+        TAsBarcode bc;
+        QString caught;
+        try {
+            if (what == 0)
+                bc.SetRatio(value);
+            else if (what == 1)
+                bc.SetModul(int(value));
+            else
+                bc.SetAngle(int(value));
+        } catch (const Exception& e) {
+            caught = e.Message();
+        }
+        TestSupport::useShippedTexts(QStringLiteral("English"));
+        QCOMPARE(caught, message);
+        QCOMPARE(bc.Ratio(), 2.0);
+        QCOMPARE(bc.Modul(), 1);
+        QCOMPARE(bc.Angle(), 0);
+    }
 };
 
 TN_TEST(Barcode);
